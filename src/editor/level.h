@@ -1,0 +1,54 @@
+#pragma once
+// The level model: the one level in memory and the editor state around it. Like the rest of
+// the program's state these are variables that live from start to end, read and written by
+// name wherever they are needed.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/checked.h"
+
+namespace tavro {
+
+inline constexpr std::uint16_t kColumns = 20;
+inline constexpr std::uint16_t kRows = 22;
+inline constexpr std::size_t kCells = kColumns * kRows;
+
+// Bloc codes with a meaning of their own to the editor.
+inline constexpr std::uint8_t kDot = 11;
+inline constexpr std::uint8_t kPowerDot = 16;
+inline constexpr std::uint8_t kLastCode = 23;
+
+// One game cell is 12 x 12 game pixels; start positions are kept in game pixels.
+inline constexpr std::uint16_t kGamePixelsPerCell = 12;
+
+// The 20 x 22 grid of bloc codes. Cells are stored column by column, so cell (X, Y) is
+// byte (X - 1) * 22 + (Y - 1) of the block; the binary level file holds the block as it is.
+struct Grid {
+  std::array<std::uint8_t, kCells> cells{};
+
+  // Cell (X, Y), X = 1..20, Y = 1..22; any other index is fatal error 201.
+  std::uint8_t& operator()(std::uint16_t x, std::uint16_t y, Where where = Where::current());
+};
+
+extern Grid Level;
+
+// Start positions in game pixels, in the order the level files keep them: the Mok, then
+// ghosts a, b, c and d, X before Y.
+extern std::uint8_t MokX, MokY, GaX, GaY, GbX, GbY, GcX, GcY, GdX, GdY;
+inline constexpr std::array<std::uint8_t*, 10> kStartBytes = {
+    &MokX, &MokY, &GaX, &GaY, &GbX, &GbY, &GcX, &GcY, &GdX, &GdY};
+
+extern std::uint16_t Edit_X;  // cursor column, 1..20
+extern std::uint16_t Edit_Y;  // cursor row, 1..22
+extern std::uint8_t Current;  // the bloc code Enter stamps, 0..23
+extern bool Quit;
+
+extern std::string StrFile1;  // the assembler source file: the argument and ".LEV"
+extern std::string StrFile2;  // the binary level file: the argument and ".RAW"
+
+// The counters that every walk over the grid uses; no walk runs inside another.
+extern std::uint16_t I, J;
+
+}  // namespace tavro

@@ -1,0 +1,67 @@
+#include "platform/fatal.h"
+
+#include <array>
+#include <cstdio>
+
+#include "platform/platform.h"
+#include "platform/process.h"
+
+namespace tavro {
+
+namespace {
+
+// Every source file under src/, in this order; a test holds the list against the tree.
+// The error line names a file by its place here, so add new files at the end.
+constexpr std::array<std::string_view, 21> kSourceFiles = {
+    "main.cpp",
+    "editor/program.cpp",
+    "editor/level.cpp",
+    "editor/edit_level.cpp",
+    "files/binary_level.cpp",
+    "files/export_level.cpp",
+    "render/frame_buffer.cpp",
+    "render/tiles.cpp",
+    "render/compose.cpp",
+    "platform/platform.cpp",
+    "platform/process.cpp",
+    "platform/fatal.cpp",
+    "platform/checked.cpp",
+    "platform/console.cpp",
+    "platform/cp437.cpp",
+    "platform/video.cpp",
+    "platform/host_platform.cpp",
+    "platform/posix_io.cpp",
+    "platform/posix_process.cpp",
+    "platform/posix_console.cpp",
+    "platform/sdl_video.cpp",
+};
+
+bool EndsWithPath(std::string_view path, std::string_view tail) {
+  if (path.size() < tail.size()) return false;
+  if (path.substr(path.size() - tail.size()) != tail) return false;
+  return path.size() == tail.size() || path[path.size() - tail.size() - 1] == '/';
+}
+
+}  // namespace
+
+std::uint16_t SourceFileNumber(std::string_view path) {
+  for (std::size_t i = 0; i < kSourceFiles.size(); ++i) {
+    if (EndsWithPath(path, kSourceFiles[i])) return static_cast<std::uint16_t>(i + 1);
+  }
+  return 0;
+}
+
+std::string FatalErrorLine(std::uint16_t code, std::source_location where) {
+  char line[64];
+  std::snprintf(line, sizeof line, "Runtime error %03u at %04X:%04X.\n", code,
+                static_cast<unsigned>(SourceFileNumber(where.file_name())),
+                static_cast<unsigned>(where.line() & 0xFFFF));
+  return line;
+}
+
+void RunError(std::uint16_t code, std::source_location where) {
+  InstalledPlatform().process->WriteStdout(FatalErrorLine(code, where));
+  Halt(code);
+}
+
+}  // namespace tavro

@@ -1,0 +1,37 @@
+#include "platform/host_platform.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include "platform/platform.h"
+#include "platform/posix_console.h"
+#include "platform/posix_process.h"
+#include "platform/sdl_video.h"
+
+namespace tavro {
+
+namespace {
+
+// Ctrl-C in the terminal ends the program at once with status 255 and no message, as the
+// operating system's interrupt did on the original. Installed before SDL starts, so that
+// SDL leaves SIGINT to us instead of turning it into a quit event.
+void OnInterrupt(int) { _exit(255); }
+
+void TakeOverInterrupt() {
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+}
+
+}  // namespace
+
+void InstallHostPlatform() {
+  static PosixProcess process;
+  static PosixConsole console;
+  static SdlVideo video;
+  TakeOverInterrupt();
+  InstallPlatform({&process, &console, &video});
+}
+
+}  // namespace tavro

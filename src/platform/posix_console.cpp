@@ -1,0 +1,12 @@
+#include "platform/posix_console.h"
+
+#include <unistd.h>
+
+#include "platform/posix_io.h"
+
+namespace tavro {
+
+// The console never fails on the original; a terminal that has gone away loses the text.
+void PosixConsole::Write(std::string_view utf8) { (void)WriteAll(STDOUT_FILENO, utf8); }
+
+}  // namespace tavro

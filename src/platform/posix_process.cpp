@@ -1,0 +1,24 @@
+#include "platform/posix_process.h"
+
+#include <cstdlib>
+
+#include <unistd.h>
+
+#include "platform/posix_io.h"
+
+namespace tavro {
+
+std::uint8_t* PosixProcess::Allocate(std::size_t size) {
+  return static_cast<std::uint8_t*>(std::malloc(size));
+}
+
+void PosixProcess::Release(std::uint8_t* block, std::size_t) { std::free(block); }
+
+// A standard output that refuses the bytes has nowhere left to be reported.
+void PosixProcess::WriteStdout(std::string_view bytes) { (void)WriteAll(STDOUT_FILENO, bytes); }
+
+// _exit, not exit: the program's end flushes and closes nothing of its own, and the
+// operating system takes back the window and the open files.
+void PosixProcess::Exit(int status) { _exit(status & 0xFF); }
+
+}  // namespace tavro

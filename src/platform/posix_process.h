@@ -1,0 +1,16 @@
+#pragma once
+// Memory from the C heap, standard output and _exit.
+
+#include "platform/process.h"
+
+namespace tavro {
+
+class PosixProcess final : public ProcessHost {
+ public:
+  std::uint8_t* Allocate(std::size_t size) override;
+  void Release(std::uint8_t* block, std::size_t size) override;
+  void WriteStdout(std::string_view bytes) override;
+  [[noreturn]] void Exit(int status) override;
+};
+
+}  // namespace tavro

@@ -1,0 +1,15 @@
+#include "platform/video.h"
+
+#include <string>
+
+#include "platform/platform.h"
+
+namespace tavro {
+
+void SetGraphicsMode(std::string_view level_name) {
+  InstalledPlatform().video->OpenWindow("Tavro - " + std::string(level_name));
+}
+
+void SetTextMode() { InstalledPlatform().video->CloseWindow(); }
+
+}  // namespace tavro

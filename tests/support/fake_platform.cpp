@@ -1,0 +1,40 @@
+#include "support/fake_platform.h"
+
+#include <algorithm>
+
+namespace tavro::testing {
+
+FakePlatform::FakePlatform() : previous_(InstalledPlatform()) {
+  InstallPlatform({this, this, this});
+}
+
+FakePlatform::~FakePlatform() { InstallPlatform(previous_); }
+
+std::uint8_t* FakePlatform::Allocate(std::size_t size) {
+  events.push_back("allocate " + std::to_string(size));
+  if (fail_allocation) return nullptr;
+  blocks_.emplace_back(size, 0xA5);  // not zero: the program must not count on a clean block
+  ++live_allocations;
+  return blocks_.back().data();
+}
+
+void FakePlatform::Release(std::uint8_t* block, std::size_t size) {
+  events.push_back("release " + std::to_string(size));
+  auto it = std::find_if(blocks_.begin(), blocks_.end(),
+                         [block](const auto& b) { return b.data() == block; });
+  if (it != blocks_.end() && it->size() == size) --live_allocations;
+}
+
+void FakePlatform::WriteStdout(std::string_view bytes) { stdout_bytes += bytes; }
+
+void FakePlatform::Exit(int status) { throw ProgramExit{status}; }
+
+void FakePlatform::Write(std::string_view utf8) { console += utf8; }
+
+void FakePlatform::OpenWindow(std::string_view title) {
+  events.push_back("open " + std::string(title));
+}
+
+void FakePlatform::CloseWindow() { events.push_back("close"); }
+
+}  // namespace tavro::testing
