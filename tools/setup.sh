@@ -6,11 +6,14 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 mode=${1:-run}
 
-# To build and run the editor.
-packages=(g++ cmake make pkg-config libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev)
+# To build and run the editor, and the tavro-level tool.
+packages=(g++ cmake make pkg-config libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libpng-dev libpugixml-dev nlohmann-json3-dev)
 if [ "$mode" = test ]; then
   # To drive the real program in a real window.
   packages+=(xvfb xauth xdotool imagemagick x11-apps x11-utils x11-xserver-utils x11-xkb-utils)
+  # To check tavro-level's maps against the real Tiled, run headless.
+  packages+=(tiled)
 fi
 
 missing=()

@@ -1,0 +1,56 @@
+#include "tool/picture.h"
+
+#include "platform/palette.h"
+#include "render/frame_buffer.h"
+#include "render/tiles.h"
+#include "tool/tiled_map.h"
+
+namespace tavro::level_tool {
+
+namespace {
+
+constexpr std::uint8_t kGridColour = 2;
+
+// In the window's own colours, so that a picture shows exactly what the editor shows.
+void PutColour(std::vector<std::uint8_t>& out, std::uint8_t index) {
+  const std::uint32_t argb = Argb8888Palette()[index];
+  out.push_back(static_cast<std::uint8_t>(argb >> 16));
+  out.push_back(static_cast<std::uint8_t>(argb >> 8));
+  out.push_back(static_cast<std::uint8_t>(argb));
+}
+
+}  // namespace
+
+Image FrameImage(const std::uint8_t* frame, int scale, bool aspect) {
+  // 200 rows on a 4:3 screen of 320 columns show as 240 square ones; each output row shows
+  // the frame row it falls on.
+  const int height = (aspect ? kScreenWidth * 3 / 4 : kScreenHeight) * scale;
+  Image image{.width = kScreenWidth * scale, .height = height};
+  image.pixels.reserve(static_cast<std::size_t>(image.width) * image.height * 3);
+  for (int row = 0; row < image.height; ++row) {
+    const int y = row * kScreenHeight / image.height;
+    for (int column = 0; column < image.width; ++column)
+      PutColour(image.pixels, frame[y * kScreenWidth + column / scale]);
+  }
+  return image;
+}
+
+Image TilesetImage() {
+  ClearScreen();
+  for (int code = 1; code <= kTileCount; ++code)
+    DrawBloc(static_cast<std::uint16_t>((code - 1) * kTilePixels), 0,
+             static_cast<std::uint8_t>(code), kGridColour);
+  Image image{.width = kTileCount * kTilePixels, .height = kTilePixels, .alpha = true};
+  image.pixels.reserve(static_cast<std::size_t>(image.width) * image.height * 4);
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      // Index 0 is the cleared background, never a tile's colour.
+      const std::uint8_t index = Buffer[y * kScreenWidth + x];
+      PutColour(image.pixels, index);
+      image.pixels.push_back(index == 0 ? 0 : 255);
+    }
+  }
+  return image;
+}
+
+}  // namespace tavro::level_tool

@@ -1,0 +1,171 @@
+#include "tool/tiled_map.h"
+
+#include <array>
+#include <cmath>
+
+#include "editor/level.h"
+#include "tool/bloc_codes.h"
+#include "tool/markers.h"
+#include "tool/tool_error.h"
+
+namespace tavro::level_tool {
+
+namespace {
+
+std::string CellName(Cell c) { return std::to_string(c.x) + "," + std::to_string(c.y); }
+
+// Tiled keeps flips and rotations in the top bits of a tile's number.
+constexpr std::uint32_t kFlipBits = 0xF0000000u;
+
+// The start byte of a marker on column or row `cell`, the inverse of StartCellOf.
+std::uint8_t StartByte(int cell) {
+  return static_cast<std::uint8_t>((cell - 1) * kGamePixelsPerCell);
+}
+
+// The furthest column or row a start byte can name: 252 is (22 - 1) x 12.
+constexpr int kLastStartCell = 255 / kGamePixelsPerCell + 1;
+
+const TiledLayer* OnlyLayerOfType(const TiledMap& map, std::string_view type,
+                                  std::string_view what) {
+  const TiledLayer* found = nullptr;
+  for (const TiledLayer& layer : map.layers) {
+    if (layer.type != type) continue;
+    if (found != nullptr) throw ToolError("the map has more than one " + std::string(what));
+    found = &layer;
+  }
+  if (found == nullptr) throw ToolError("the map has no " + std::string(what));
+  return found;
+}
+
+void CheckShape(const TiledMap& map) {
+  if (map.orientation != "orthogonal")
+    throw ToolError("the map is " + map.orientation + ", not orthogonal");
+  if (map.infinite) throw ToolError("the map is infinite; a level is 20 x 22 tiles");
+  if (map.width != kColumns || map.height != kRows)
+    throw ToolError("the map is " + std::to_string(map.width) + " x " +
+                    std::to_string(map.height) + " tiles; a level is 20 x 22");
+  if (map.tile_width != kTilePixels || map.tile_height != kTilePixels)
+    throw ToolError("the map's tiles are " + std::to_string(map.tile_width) + " x " +
+                    std::to_string(map.tile_height) + " pixels; a level's are 8 x 8");
+  for (const TiledLayer& layer : map.layers) {
+    if (layer.type != kTileLayerType && layer.type != kObjectLayerType)
+      throw ToolError("the map has a layer \"" + layer.name + "\" of type " + layer.type +
+                      "; a level has one tile layer and the object layer \"starts\"");
+    if (layer.type == kObjectLayerType && layer.name != kStartsLayer)
+      throw ToolError("the map has an object layer \"" + layer.name +
+                      "\"; a level has only the object layer \"starts\"");
+  }
+  if (map.tilesets.size() != 1)
+    throw ToolError("the map has " + std::to_string(map.tilesets.size()) +
+                    " tile sets; a level has one, of the 23 tiles");
+  const auto& count = map.tilesets[0].tile_count;
+  if (count && *count != kTileCount)
+    throw ToolError("the map's tile set has " + std::to_string(*count) +
+                    " tiles; a level's has 23");
+}
+
+void ReadTiles(const TiledMap& map, std::array<std::uint8_t, kCells>& cells) {
+  const TiledLayer& layer = *OnlyLayerOfType(map, kTileLayerType, "tile layer");
+  if (layer.width != kColumns || layer.height != kRows || layer.gids.size() != kCells)
+    throw ToolError("the tile layer \"" + layer.name + "\" does not hold 20 x 22 tiles");
+  const std::uint32_t first = static_cast<std::uint32_t>(map.tilesets[0].first_gid);
+  for (std::size_t i = 0; i < layer.gids.size(); ++i) {
+    const Cell c{static_cast<int>(i % kColumns) + 1, static_cast<int>(i / kColumns) + 1};
+    const std::uint32_t gid = layer.gids[i];
+    if (gid & kFlipBits)
+      throw ToolError("the tile on cell " + CellName(c) +
+                      " is flipped or rotated; level tiles cannot be");
+    std::uint8_t code = 0;
+    if (gid != 0) {
+      if (gid < first || gid - first >= static_cast<std::uint32_t>(kTileCount))
+        throw ToolError("the tile on cell " + CellName(c) + " (number " + std::to_string(gid) +
+                        ") is not one of the level's 23 tiles");
+      code = static_cast<std::uint8_t>(gid - first + 1);
+    }
+    cells[static_cast<std::size_t>((c.x - 1) * kRows + (c.y - 1))] = code;
+  }
+}
+
+void ReadStarts(const TiledMap& map, std::array<std::uint8_t, 10>& starts) {
+  const TiledLayer& layer = *OnlyLayerOfType(map, kObjectLayerType, "object layer \"starts\"");
+  std::array<bool, kMarkers.size()> seen{};
+  for (const TiledObject& object : layer.objects) {
+    std::size_t m = 0;
+    while (m < kMarkers.size() && kMarkers[m].id != object.name) ++m;
+    if (m == kMarkers.size())
+      throw ToolError("the layer \"starts\" holds an object \"" + object.name +
+                      "\"; it holds only mok, ghost_a, ghost_b, ghost_c and ghost_d");
+    if (seen[m]) throw ToolError("the layer \"starts\" holds " + object.name + " twice");
+    seen[m] = true;
+    if (!object.point) throw ToolError("the object " + object.name + " is not a point");
+    const double column = std::floor(object.x / kTilePixels) + 1;
+    const double row = std::floor(object.y / kTilePixels) + 1;
+    if (!(column >= 1 && column <= kLastStartCell && row >= 1 && row <= kRows))
+      throw ToolError("the object " + object.name +
+                      " lies on no cell that a start can name (columns 1..22, rows 1..22)");
+    starts[2 * m] = StartByte(static_cast<int>(column));
+    starts[2 * m + 1] = StartByte(static_cast<int>(row));
+  }
+  for (std::size_t m = 0; m < kMarkers.size(); ++m)
+    if (!seen[m]) throw ToolError("the layer \"starts\" has no " + std::string(kMarkers[m].id));
+}
+
+}  // namespace
+
+TiledMap MapOfLevel(std::string_view tileset_image) {
+  TiledMap map;
+  map.orientation = "orthogonal";
+  map.width = kColumns;
+  map.height = kRows;
+  map.tile_width = kTilePixels;
+  map.tile_height = kTilePixels;
+  TiledTileset& tileset = map.tilesets.emplace_back();
+  tileset.first_gid = 1;
+  tileset.tile_count = kTileCount;
+  tileset.name = "tavro";
+  tileset.image = std::string(tileset_image);
+  tileset.image_width = kTileCount * kTilePixels;
+  tileset.image_height = kTilePixels;
+  tileset.columns = kTileCount;
+
+  TiledLayer tiles = NewLayer(kTileLayerType, "level");
+  tiles.width = kColumns;
+  tiles.height = kRows;
+  for (std::uint16_t y = 1; y <= kRows; ++y) {
+    for (std::uint16_t x = 1; x <= kColumns; ++x) {
+      const std::uint8_t code = Level(x, y);
+      if (code != 0 && !HasTile(code))
+        throw ToolError("cell " + CellName({x, y}) + " holds code " + std::to_string(code) +
+                        ", which has no tile; a map holds only codes 0..23");
+      tiles.gids.push_back(code);  // the tile set's first number is 1, so the number is the code
+    }
+  }
+  map.layers.push_back(std::move(tiles));
+
+  TiledLayer starts = NewLayer(kObjectLayerType, std::string(kStartsLayer));
+  for (const Marker& m : kMarkers) {
+    if (m.x % kGamePixelsPerCell != 0 || m.y % kGamePixelsPerCell != 0)
+      throw ToolError(std::string(m.title) + "'s start " + std::to_string(m.x) + "," +
+                      std::to_string(m.y) +
+                      " is not a multiple of 12; a map holds starts on cells only");
+    const Cell c = StartCell(m);
+    starts.objects.push_back({std::string(m.id), true,
+                              (c.x - 1) * kTilePixels + kTilePixels / 2.0,
+                              (c.y - 1) * kTilePixels + kTilePixels / 2.0});
+  }
+  map.layers.push_back(std::move(starts));
+  return map;
+}
+
+void LevelOfMap(const TiledMap& map) {
+  CheckShape(map);
+  std::array<std::uint8_t, kCells> cells{};
+  std::array<std::uint8_t, 10> starts{};
+  ReadTiles(map, cells);
+  ReadStarts(map, starts);
+  // Only a map that holds a whole level reaches the model.
+  Level.cells = cells;
+  for (std::size_t i = 0; i < starts.size(); ++i) *kStartBytes[i] = starts[i];
+}
+
+}  // namespace tavro::level_tool

@@ -1,0 +1,77 @@
+#pragma once
+// A level as a map of the Tiled editor: a 20 x 22 orthogonal map of 8 x 8 tiles, one tile
+// layer whose tile n - 1 of the tile set is bloc code n (0 is no tile), and an object layer
+// "starts" holding the five start markers as points, each in the middle of its cell. The map
+// formats (TMX, JSON) only read and write this structure; what fits a level is decided here.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavro::level_tool {
+
+inline constexpr int kTilePixels = 8;
+inline constexpr int kTileCount = 23;  // codes 1..23
+inline constexpr std::string_view kStartsLayer = "starts";
+
+struct TiledTileset {
+  int first_gid = 1;
+  std::optional<int> tile_count;  // absent for a tile set kept in a file of its own
+  std::string name;
+  std::string image;  // the image's file name, relative to the map
+  int image_width = 0;
+  int image_height = 0;
+  int columns = 0;
+};
+
+struct TiledObject {
+  std::string name;
+  bool point = false;
+  double x = 0;
+  double y = 0;
+};
+
+struct TiledLayer {
+  // Tile layers and object groups; any other kind (image layer, group) keeps its type name.
+  std::string type;
+  std::string name;
+  int width = 0;                     // tile layer
+  int height = 0;                    // tile layer
+  std::vector<std::uint32_t> gids;   // tile layer, row by row
+  std::vector<TiledObject> objects;  // object group
+};
+
+inline constexpr std::string_view kTileLayerType = "tilelayer";
+inline constexpr std::string_view kObjectLayerType = "objectgroup";
+
+// An empty layer of that type and name.
+inline TiledLayer NewLayer(std::string_view type, std::string name) {
+  TiledLayer layer;
+  layer.type = std::string(type);
+  layer.name = std::move(name);
+  return layer;
+}
+
+struct TiledMap {
+  std::string orientation;
+  bool infinite = false;
+  int width = 0;
+  int height = 0;
+  int tile_width = 0;
+  int tile_height = 0;
+  std::vector<TiledTileset> tilesets;
+  std::vector<TiledLayer> layers;
+};
+
+// The level in the model as a map whose tile set image is `tileset_image`. A cell code
+// without a tile or a start byte that is not a multiple of 12 cannot be held by a map and is
+// refused with a ToolError.
+TiledMap MapOfLevel(std::string_view tileset_image);
+
+// Puts the level the map holds into the model, or refuses a map that does not hold exactly
+// one level with a ToolError saying why.
+void LevelOfMap(const TiledMap& map);
+
+}  // namespace tavro::level_tool

@@ -1,0 +1,99 @@
+#include "tool/tool_platform.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/platform.h"
+#include "platform/posix_console.h"
+#include "platform/posix_files.h"
+
+namespace tavro::level_tool {
+
+namespace {
+
+// What an error number means to the user of the tool.
+struct ErrorText {
+  int number;
+  const char* text;
+  bool file;  // a failure of the file being worked on, not of the program
+};
+constexpr ErrorText kErrorTexts[] = {
+    {kErrorFileNotFound, "file not found", true},
+    {kErrorPathNotFound, "path not found", true},
+    {kErrorTooManyOpenFiles, "too many open files", true},
+    {kErrorAccessDenied, "access denied: not a writable ordinary file", true},
+    {kErrorShortRead, "file too short", true},
+    {kErrorShortWrite, "disk full", true},
+    {kErrorWriteProtected, "read-only file system", true},
+    {kErrorDriveNotReady, "device not ready", true},
+    {kErrorGeneralFailure, "input/output error", true},
+    {kErrorRangeCheck, "internal error: value out of range", false},
+    {kErrorHeapOverflow, "out of memory", false},
+    {kErrorArithmeticOverflow, "internal error: arithmetic overflow", false},
+};
+
+}  // namespace
+
+std::uint8_t* ToolProcess::Allocate(std::size_t size) {
+  return static_cast<std::uint8_t*>(std::malloc(size));
+}
+
+void ToolProcess::Release(std::uint8_t* block, std::size_t) { std::free(block); }
+
+void ToolProcess::WriteStdout(std::string_view bytes) { line_ += bytes; }
+
+void ToolProcess::Exit(int status) {
+  FatalExit e{status, line_};
+  line_.clear();
+  throw e;
+}
+
+void CaptureVideo::Present(const std::uint8_t* frame) {
+  std::memcpy(frame_.data(), frame, frame_.size());
+}
+
+struct ToolPlatform::Hosts {
+  Platform previous;
+  ToolProcess process;
+  PosixConsole console;
+  CaptureVideo video;
+  PosixFiles files;
+};
+
+ToolPlatform::ToolPlatform() : hosts_(std::make_unique<Hosts>()) {
+  hosts_->previous = InstalledPlatform();
+  InstallPlatform({&hosts_->process, &hosts_->console, &hosts_->video, &hosts_->files});
+  try {
+    Buffer = GetMem(kBufferSize);
+  } catch (...) {
+    InstallPlatform(hosts_->previous);
+    throw;
+  }
+}
+
+ToolPlatform::~ToolPlatform() {
+  FreeMem(Buffer, kBufferSize);
+  Buffer = nullptr;
+  InstallPlatform(hosts_->previous);
+}
+
+const CaptureVideo& ToolPlatform::video() const { return hosts_->video; }
+
+std::string FatalMessage(const FatalExit& e, std::string_view file) {
+  const ErrorText* text = nullptr;
+  for (const ErrorText& t : kErrorTexts)
+    if (t.number == e.status) text = &t;
+  std::string message;
+  if (text == nullptr || text->file) {
+    if (!file.empty()) message = std::string(file) + ": ";
+    message += text != nullptr ? text->text : "file error";
+    return message + " (error " + std::to_string(e.status) + ")";
+  }
+  // A failure of the program itself: where it was detected helps whoever fixes it.
+  std::string where;
+  if (const auto at = e.line.find(" at "); at != std::string::npos)
+    where = e.line.substr(at, e.line.find('.', at) - at);
+  return std::string(text->text) + " (error " + std::to_string(e.status) + where + ")";
+}
+
+}  // namespace tavro::level_tool

@@ -1,0 +1,71 @@
+#pragma once
+// The platform under tavro-level: POSIX files and no window. Presented frames are kept in
+// memory, and a fatal error of the editor's code does not end the process: it comes back to
+// the command as a FatalExit, which the command reports with the file it was working on.
+
+#include <array>
+#include <memory>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/console.h"
+#include "platform/process.h"
+#include "platform/video.h"
+#include "render/frame_buffer.h"
+
+namespace tavro::level_tool {
+
+// Thrown where the editor would have ended with a fatal error.
+struct FatalExit {
+  int status;
+  std::string line;  // the editor's "Runtime error ..." line
+};
+
+class ToolProcess final : public ProcessHost {
+ public:
+  std::uint8_t* Allocate(std::size_t size) override;
+  void Release(std::uint8_t* block, std::size_t size) override;
+  // Only the fatal error line comes here; it is kept for the FatalExit.
+  void WriteStdout(std::string_view bytes) override;
+  [[noreturn]] void Exit(int status) override;
+
+ private:
+  std::string line_;
+};
+
+class CaptureVideo final : public VideoHost {
+ public:
+  // The tool never opens a window: frames are only kept.
+  void OpenWindow(std::string_view) override {}
+  void CloseWindow() override {}
+  void SetTitle(std::string_view) override {}
+  void Present(const std::uint8_t* frame) override;
+
+  // The last frame presented; black before the first.
+  const std::array<std::uint8_t, kFrameBytes>& frame() const { return frame_; }
+
+ private:
+  std::array<std::uint8_t, kFrameBytes> frame_{};
+};
+
+// Installs the tool's platform and allocates the frame buffer; both go with the object.
+class ToolPlatform {
+ public:
+  ToolPlatform();
+  ~ToolPlatform();
+  ToolPlatform(const ToolPlatform&) = delete;
+  ToolPlatform& operator=(const ToolPlatform&) = delete;
+
+  const CaptureVideo& video() const;
+
+ private:
+  struct Hosts;
+  std::unique_ptr<Hosts> hosts_;
+};
+
+// The tool's message for a fatal error of the editor's code while it worked on `file`
+// (empty when it worked on none), e.g. "LEVEL1.RAW: file too short (error 100)".
+std::string FatalMessage(const FatalExit& e, std::string_view file);
+
+}  // namespace tavro::level_tool
