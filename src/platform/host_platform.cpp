@@ -5,6 +5,7 @@
 
 #include "platform/platform.h"
 #include "platform/posix_console.h"
+#include "platform/posix_files.h"
 #include "platform/posix_process.h"
 #include "platform/sdl_video.h"
 
@@ -30,8 +31,9 @@ void InstallHostPlatform() {
   static PosixProcess process;
   static PosixConsole console;
   static SdlVideo video;
+  static PosixFiles files;
   TakeOverInterrupt();
-  InstallPlatform({&process, &console, &video});
+  InstallPlatform({&process, &console, &video, &files});
 }
 
 }  // namespace tavro

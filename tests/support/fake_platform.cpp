@@ -5,7 +5,7 @@
 namespace tavro::testing {
 
 FakePlatform::FakePlatform() : previous_(InstalledPlatform()) {
-  InstallPlatform({this, this, this});
+  InstallPlatform({this, this, this, &files});
 }
 
 FakePlatform::~FakePlatform() { InstallPlatform(previous_); }

@@ -9,6 +9,7 @@
 
 #include "platform/console.h"
 #include "platform/platform.h"
+#include "platform/posix_files.h"
 #include "platform/process.h"
 #include "platform/video.h"
 
@@ -48,6 +49,10 @@ class FakePlatform final : public ProcessHost, public ConsoleHost, public VideoH
     }
     return std::nullopt;
   }
+
+  // The files are the host's own: tests give them paths in a TempDir, and replace entries of
+  // files.calls (see file_faults.h) to make host calls fail.
+  PosixFiles files;
 
   bool fail_allocation = false;
   std::string console;                // everything written to the console
