@@ -56,6 +56,13 @@ std::string BaseNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The number a failed host call with this errno stands for.
+std::uint16_t FileErrorNumber(int error) {
+  for (const auto& [e, number] : kErrnoNumbers)
+    if (e == error) return number;
+  return kErrorGeneralFailure;
+}
+
 }  // namespace
 
 FileCalls SystemFileCalls() {
@@ -78,12 +85,6 @@ FileCalls SystemFileCalls() {
       .rename = [](const char* from, const char* to) { return ::rename(from, to); },
       .unlink = [](const char* path) { return ::unlink(path); },
   };
-}
-
-std::uint16_t FileErrorNumber(int error) {
-  for (const auto& [e, number] : kErrnoNumbers)
-    if (e == error) return number;
-  return kErrorGeneralFailure;
 }
 
 std::uint16_t PosixFiles::Create(const std::string& name, int& handle) {

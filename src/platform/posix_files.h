@@ -43,9 +43,6 @@ struct FileCalls {
 // The real system calls.
 FileCalls SystemFileCalls();
 
-// The number a failed host call with this errno stands for.
-std::uint16_t FileErrorNumber(int error);
-
 class PosixFiles final : public FileHost {
  public:
   std::uint16_t Create(const std::string& name, int& handle) override;
