@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "platform/posix_console.h"
 #include "platform/posix_process.h"
+#include "platform/sdl_keyboard.h"
 #include "platform/sdl_video.h"
 
 namespace tavro {
@@ -30,8 +31,9 @@ void InstallHostPlatform() {
   static PosixProcess process;
   static PosixConsole console;
   static SdlVideo video;
+  static SdlKeyboard keyboard(video);
   TakeOverInterrupt();
-  InstallPlatform({&process, &console, &video});
+  InstallPlatform({&process, &console, &video, &keyboard});
 }
 
 }  // namespace tavro

@@ -9,11 +9,13 @@ namespace tavro {
 class ProcessHost;
 class ConsoleHost;
 class VideoHost;
+class KeyboardHost;
 
 struct Platform {
   ProcessHost* process = nullptr;
   ConsoleHost* console = nullptr;
   VideoHost* video = nullptr;
+  KeyboardHost* keyboard = nullptr;
 };
 
 // Makes p the platform every service uses from now on. The pointers must outlive their use.
