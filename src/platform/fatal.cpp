@@ -12,7 +12,7 @@ namespace {
 
 // Every source file under src/, in this order; a test holds the list against the tree.
 // The error line names a file by its place here, so add new files at the end.
-constexpr std::array<std::string_view, 23> kSourceFiles = {
+constexpr std::array<std::string_view, 26> kSourceFiles = {
     "main.cpp",
     "editor/program.cpp",
     "editor/level.cpp",
@@ -36,6 +36,9 @@ constexpr std::array<std::string_view, 23> kSourceFiles = {
     "platform/sdl_video.cpp",
     "platform/files.cpp",
     "platform/posix_files.cpp",
+    "platform/keyboard.cpp",
+    "platform/bios_keys.cpp",
+    "platform/sdl_keyboard.cpp",
 };
 
 bool EndsWithPath(std::string_view path, std::string_view tail) {

@@ -9,12 +9,14 @@ namespace tavro {
 class ProcessHost;
 class ConsoleHost;
 class VideoHost;
+class KeyboardHost;
 class FileHost;
 
 struct Platform {
   ProcessHost* process = nullptr;
   ConsoleHost* console = nullptr;
   VideoHost* video = nullptr;
+  KeyboardHost* keyboard = nullptr;
   FileHost* files = nullptr;
 };
 
