@@ -12,7 +12,7 @@ namespace {
 
 // Every source file under src/, in this order; a test holds the list against the tree.
 // The error line names a file by its place here, so add new files at the end.
-constexpr std::array<std::string_view, 21> kSourceFiles = {
+constexpr std::array<std::string_view, 26> kSourceFiles = {
     "main.cpp",
     "editor/program.cpp",
     "editor/level.cpp",
@@ -34,6 +34,11 @@ constexpr std::array<std::string_view, 21> kSourceFiles = {
     "platform/posix_process.cpp",
     "platform/posix_console.cpp",
     "platform/sdl_video.cpp",
+    "platform/files.cpp",
+    "platform/posix_files.cpp",
+    "platform/keyboard.cpp",
+    "platform/bios_keys.cpp",
+    "platform/sdl_keyboard.cpp",
 };
 
 bool EndsWithPath(std::string_view path, std::string_view tail) {

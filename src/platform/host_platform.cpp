@@ -5,7 +5,9 @@
 
 #include "platform/platform.h"
 #include "platform/posix_console.h"
+#include "platform/posix_files.h"
 #include "platform/posix_process.h"
+#include "platform/sdl_keyboard.h"
 #include "platform/sdl_video.h"
 
 namespace tavro {
@@ -30,8 +32,10 @@ void InstallHostPlatform() {
   static PosixProcess process;
   static PosixConsole console;
   static SdlVideo video;
+  static SdlKeyboard keyboard(video);
+  static PosixFiles files;
   TakeOverInterrupt();
-  InstallPlatform({&process, &console, &video});
+  InstallPlatform({&process, &console, &video, &keyboard, &files});
 }
 
 }  // namespace tavro

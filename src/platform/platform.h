@@ -9,11 +9,15 @@ namespace tavro {
 class ProcessHost;
 class ConsoleHost;
 class VideoHost;
+class KeyboardHost;
+class FileHost;
 
 struct Platform {
   ProcessHost* process = nullptr;
   ConsoleHost* console = nullptr;
   VideoHost* video = nullptr;
+  KeyboardHost* keyboard = nullptr;
+  FileHost* files = nullptr;
 };
 
 // Makes p the platform every service uses from now on. The pointers must outlive their use.

@@ -45,6 +45,22 @@ void SdlVideo::OpenWindow(std::string_view title) {
   SDL_RenderPresent(renderer_);
 }
 
+// Fullscreen at the desktop's own resolution: no change of video mode, which would make the
+// other programs on the desktop jump about.
+void SdlVideo::ToggleFullscreen() {
+  if (window_ == nullptr) return;
+  const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    std::fprintf(stderr, "tavro: cannot switch to or from fullscreen: %s\n", SDL_GetError());
+}
+
+// Nothing is drawn before the first frame: the window is shown black again.
+void SdlVideo::Redraw() {
+  if (renderer_ == nullptr) return;
+  if (SDL_RenderClear(renderer_) != 0) SdlFailed("cannot draw in the window");
+  SDL_RenderPresent(renderer_);
+}
+
 void SdlVideo::CloseWindow() {
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);

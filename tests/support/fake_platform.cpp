@@ -1,11 +1,12 @@
 #include "support/fake_platform.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace tavro::testing {
 
 FakePlatform::FakePlatform() : previous_(InstalledPlatform()) {
-  InstallPlatform({this, this, this});
+  InstallPlatform({this, this, this, this, &files});
 }
 
 FakePlatform::~FakePlatform() { InstallPlatform(previous_); }
@@ -36,5 +37,40 @@ void FakePlatform::OpenWindow(std::string_view title) {
 }
 
 void FakePlatform::CloseWindow() { events.push_back("close"); }
+
+bool FakePlatform::KeystrokeWaiting() {
+  if (!keystrokes.empty()) {
+    empty_polls_ = 0;
+    return true;
+  }
+  // A program that polls on and on after the script is done would hang the test.
+  if (++empty_polls_ == 1'000'000)
+    throw std::logic_error("the keyboard was polled a million times after the last key");
+  return false;
+}
+
+Keystroke FakePlatform::TakeKeystroke() {
+  if (keystrokes.empty()) throw std::logic_error("a key was read after the last one typed");
+  const Keystroke k = keystrokes.front();
+  keystrokes.pop_front();
+  return k;
+}
+
+bool FakePlatform::TakeBreakRequest() {
+  const bool requested = break_requested;
+  break_requested = false;
+  return requested;
+}
+
+void FakePlatform::Type(std::string_view characters) {
+  for (const char c : characters) keystrokes.push_back({static_cast<std::uint8_t>(c), 0});
+}
+
+void FakePlatform::PressExtended(std::uint8_t scan_code) { keystrokes.push_back({0, scan_code}); }
+
+void FakePlatform::PressCtrlBreak() {
+  break_requested = true;
+  keystrokes.push_back({0, 0});
+}
 
 }  // namespace tavro::testing

@@ -1,14 +1,18 @@
 #pragma once
 // A platform for driving the core in tests: it records what the program writes and shows,
-// and turns the program's exit into an exception that the test catches.
+// plays keystrokes the test has scripted, and turns the program's exit into an exception
+// that the test catches.
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/keyboard.h"
 #include "platform/platform.h"
+#include "platform/posix_files.h"
 #include "platform/process.h"
 #include "platform/video.h"
 
@@ -19,7 +23,10 @@ struct ProgramExit {
   int status;
 };
 
-class FakePlatform final : public ProcessHost, public ConsoleHost, public VideoHost {
+class FakePlatform final : public ProcessHost,
+                           public ConsoleHost,
+                           public VideoHost,
+                           public KeyboardHost {
  public:
   // Installs itself as the platform; the previous one comes back when it is destroyed.
   FakePlatform();
@@ -37,6 +44,19 @@ class FakePlatform final : public ProcessHost, public ConsoleHost, public VideoH
   // VideoHost
   void OpenWindow(std::string_view title) override;
   void CloseWindow() override;
+  // KeyboardHost. Taking a keystroke when none is left fails the test, where the real
+  // keyboard would wait for ever; so does polling an empty keyboard a million times over.
+  bool KeystrokeWaiting() override;
+  Keystroke TakeKeystroke() override;
+  bool TakeBreakRequest() override;
+
+  // The user types: one keystroke per character byte, in order.
+  void Type(std::string_view characters);
+  // A key without a character: 0, then the scan code.
+  void PressExtended(std::uint8_t scan_code);
+  // Ctrl-Break, as the BIOS saw it: the break request and a keystroke with neither character
+  // nor scan code behind the keys already typed.
+  void PressCtrlBreak();
 
   // Runs f and returns the status it exits with; nothing when it returns instead.
   template <typename F>
@@ -49,15 +69,22 @@ class FakePlatform final : public ProcessHost, public ConsoleHost, public VideoH
     return std::nullopt;
   }
 
+  // The files are the host's own: tests give them paths in a TempDir, and replace entries of
+  // files.calls (see file_faults.h) to make host calls fail.
+  PosixFiles files;
+
   bool fail_allocation = false;
   std::string console;                // everything written to the console
   std::string stdout_bytes;           // everything written to standard output
   std::vector<std::string> events;    // "open TITLE", "close", "allocate N", "release N"
   std::size_t live_allocations = 0;
+  std::deque<Keystroke> keystrokes;   // typed and not yet read, oldest first
+  bool break_requested = false;
 
  private:
   Platform previous_;
   std::vector<std::vector<std::uint8_t>> blocks_;
+  long empty_polls_ = 0;
 };
 
 }  // namespace tavro::testing

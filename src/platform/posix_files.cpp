@@ -1,0 +1,252 @@
+#include "platform/posix_files.h"
+
+#include <cerrno>
+#include <climits>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace tavro {
+
+namespace {
+
+// What the host's errors mean to the user. Any errno not listed is a general failure.
+struct ErrnoNumber {
+  int error;
+  std::uint16_t number;
+};
+constexpr ErrnoNumber kErrnoNumbers[] = {
+    {ENOENT, kErrorPathNotFound},  // Open tells a missing file (2) apart itself
+    {ENOTDIR, kErrorPathNotFound},
+    {ELOOP, kErrorPathNotFound},
+    {ENAMETOOLONG, kErrorPathNotFound},
+    {EMFILE, kErrorTooManyOpenFiles},
+    {ENFILE, kErrorTooManyOpenFiles},
+    {EACCES, kErrorAccessDenied},
+    {EPERM, kErrorAccessDenied},
+    {EISDIR, kErrorAccessDenied},
+    {ETXTBSY, kErrorAccessDenied},
+    {EBUSY, kErrorAccessDenied},
+    {EEXIST, kErrorAccessDenied},
+    {ENOSPC, kErrorShortWrite},
+    {EDQUOT, kErrorShortWrite},
+    {EFBIG, kErrorShortWrite},
+    {EROFS, kErrorWriteProtected},
+    {ENXIO, kErrorDriveNotReady},
+    {ENODEV, kErrorDriveNotReady},
+    {EIO, kErrorGeneralFailure},
+};
+
+// How many links a name may go through, as the kernel allows.
+constexpr int kMaxLinks = 40;
+// How much of the target's name the temporary name repeats, so that it stays a legal name.
+constexpr std::size_t kNameKept = 200;
+// Temporary names taken by someone else before we give up.
+constexpr int kTemporaryAttempts = 100;
+
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string BaseNameOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The number a failed host call with this errno stands for.
+std::uint16_t FileErrorNumber(int error) {
+  for (const auto& [e, number] : kErrnoNumbers)
+    if (e == error) return number;
+  return kErrorGeneralFailure;
+}
+
+}  // namespace
+
+FileCalls SystemFileCalls() {
+  return {
+      .open = [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
+      .write = [](int fd, const void* bytes, std::size_t count) {
+        return ::write(fd, bytes, count);
+      },
+      .read = [](int fd, void* into, std::size_t count) { return ::read(fd, into, count); },
+      .fstat = [](int fd, struct stat* st) { return ::fstat(fd, st); },
+      .fchmod = [](int fd, mode_t mode) { return ::fchmod(fd, mode); },
+      .fsync = [](int fd) { return ::fsync(fd); },
+      .close = [](int fd) { return ::close(fd); },
+      .stat = [](const char* path, struct stat* st) { return ::stat(path, st); },
+      .lstat = [](const char* path, struct stat* st) { return ::lstat(path, st); },
+      .readlink = [](const char* path, char* into, std::size_t size) {
+        return ::readlink(path, into, size);
+      },
+      .access = [](const char* path, int how) { return ::access(path, how); },
+      .rename = [](const char* from, const char* to) { return ::rename(from, to); },
+      .unlink = [](const char* path) { return ::unlink(path); },
+  };
+}
+
+std::uint16_t PosixFiles::Create(const std::string& name, int& handle) {
+  Replacement r;
+  r.target = name;
+  struct stat st {};
+  bool exists = false;
+  if (const std::uint16_t code = ResolveLinks(r.target, st, exists)) return code;
+  if (exists) {
+    if (const std::uint16_t code = CheckWritable(r.target, st)) return code;
+    r.keep_mode = true;
+    r.mode = st.st_mode & 0777;  // not set-id bits: the new file may have another owner
+  }
+  r.directory = DirectoryOf(r.target);
+  const std::string stem = r.directory + "/." + BaseNameOf(r.target).substr(0, kNameKept) +
+                           "." + std::to_string(getpid()) + "-";
+  for (int attempt = 1;; ++attempt) {
+    r.temporary = stem + std::to_string(++temporaries_made_) + ".tmp";
+    // Never more open to others than the old file, even while it is being written.
+    const int fd = calls.open(r.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                              r.keep_mode ? r.mode : 0666);
+    if (fd >= 0) {
+      handle = fd;
+      replacements_[fd] = std::move(r);
+      return 0;
+    }
+    if (errno != EEXIST || attempt == kTemporaryAttempts) return FileErrorNumber(errno);
+  }
+}
+
+std::uint16_t PosixFiles::Open(const std::string& name, int& handle) {
+  const int fd = calls.open(name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC, 0);
+  if (fd < 0) {
+    if (errno != ENOENT) return FileErrorNumber(errno);
+    // The file is missing (2) when its directory is there, else the path is (3).
+    struct stat dir {};
+    const bool directory_there =
+        calls.stat(DirectoryOf(name).c_str(), &dir) == 0 && S_ISDIR(dir.st_mode);
+    return directory_there ? kErrorFileNotFound : kErrorPathNotFound;
+  }
+  struct stat st {};
+  std::uint16_t code = 0;
+  if (calls.fstat(fd, &st) != 0) {
+    code = FileErrorNumber(errno);
+  } else if (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0) {
+    code = kErrorAccessDenied;
+  }
+  if (code != 0) {
+    (void)calls.close(fd);  // nothing was read; the refusal is what counts
+    return code;
+  }
+  handle = fd;
+  return 0;
+}
+
+std::uint16_t PosixFiles::Write(int handle, std::span<const std::uint8_t> bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = calls.write(handle, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return FileErrorNumber(errno);
+    }
+    if (n == 0) return kErrorShortWrite;
+    bytes = bytes.subspan(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
+std::uint16_t PosixFiles::Read(int handle, std::span<std::uint8_t> into, std::size_t& got) {
+  got = 0;
+  while (got < into.size()) {
+    const ssize_t n = calls.read(handle, into.data() + got, into.size() - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return FileErrorNumber(errno);
+    }
+    if (n == 0) break;  // the end of the file
+    got += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+std::uint16_t PosixFiles::Close(int handle) {
+  const auto it = replacements_.find(handle);
+  if (it == replacements_.end()) return calls.close(handle) == 0 ? 0 : FileErrorNumber(errno);
+  const Replacement r = std::move(it->second);
+  replacements_.erase(it);
+  return PutInPlace(handle, r);
+}
+
+void PosixFiles::Abandon(int handle) {
+  // The failure being reported is the one that led here; these can only add to it.
+  (void)calls.close(handle);
+  const auto it = replacements_.find(handle);
+  if (it == replacements_.end()) return;
+  (void)calls.unlink(it->second.temporary.c_str());
+  replacements_.erase(it);
+}
+
+// Follows `path` through symbolic links to the file they finally name, which need not exist
+// yet; `st` is its status when it does.
+std::uint16_t PosixFiles::ResolveLinks(std::string& path, struct stat& st, bool& exists) {
+  for (int links = 0; links <= kMaxLinks; ++links) {
+    if (calls.lstat(path.c_str(), &st) != 0) {
+      if (errno != ENOENT) return FileErrorNumber(errno);
+      exists = false;
+      return 0;
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      exists = true;
+      return 0;
+    }
+    std::string link(PATH_MAX, '\0');
+    const ssize_t n = calls.readlink(path.c_str(), link.data(), link.size());
+    if (n < 0) return FileErrorNumber(errno);
+    if (static_cast<std::size_t>(n) == link.size()) return FileErrorNumber(ENAMETOOLONG);
+    link.resize(static_cast<std::size_t>(n));
+    path = !link.empty() && link.front() == '/' ? link : DirectoryOf(path) + "/" + link;
+  }
+  return FileErrorNumber(ELOOP);
+}
+
+// Only an ordinary file that may be written is replaced. The mode bits are looked at as
+// well as the host's verdict, because the host lets the super-user write anything.
+std::uint16_t PosixFiles::CheckWritable(const std::string& path, const struct stat& st) {
+  if (!S_ISREG(st.st_mode)) return kErrorAccessDenied;
+  if (calls.access(path.c_str(), W_OK) != 0) return FileErrorNumber(errno);
+  if ((st.st_mode & 0222) == 0) return kErrorAccessDenied;
+  return 0;
+}
+
+// The new file reaches the disk whole before it takes the old one's name; until the rename
+// the old file is untouched, and on any failure the temporary file goes.
+std::uint16_t PosixFiles::PutInPlace(int fd, const Replacement& r) {
+  std::uint16_t code = 0;
+  if (r.keep_mode && calls.fchmod(fd, r.mode) != 0) {
+    code = FileErrorNumber(errno);
+  } else if (calls.fsync(fd) != 0) {
+    code = FileErrorNumber(errno);
+  }
+  if (code != 0) {
+    (void)calls.close(fd);
+  } else if (calls.close(fd) != 0 || calls.rename(r.temporary.c_str(), r.target.c_str()) != 0) {
+    code = FileErrorNumber(errno);
+  }
+  if (code != 0) {
+    (void)calls.unlink(r.temporary.c_str());
+    return code;
+  }
+  return SyncDirectory(r.directory);
+}
+
+// Makes the rename itself durable. The new file is already in place: a failure here is
+// still reported, as the rename may not survive a crash.
+std::uint16_t PosixFiles::SyncDirectory(const std::string& directory) {
+  const int fd = calls.open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (fd < 0) return FileErrorNumber(errno);
+  std::uint16_t code = 0;
+  // A file system that cannot sync a directory says EINVAL; there is nothing more to do.
+  if (calls.fsync(fd) != 0 && errno != EINVAL) code = FileErrorNumber(errno);
+  if (calls.close(fd) != 0 && code == 0) code = FileErrorNumber(errno);
+  return code;
+}
+
+}  // namespace tavro

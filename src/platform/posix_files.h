@@ -1,0 +1,76 @@
+#pragma once
+// Files on a POSIX host, saved safely: a created file is written under a temporary name in
+// the target's directory and only put in its place (flushed to the disk, given the old
+// file's permission bits, renamed over it, the directory synced) when it is closed. A name
+// that is a symbolic link saves into the file the link points to, and the link stays.
+//
+// A file that cannot be written is refused with 5 on create and on open (which asks for
+// write access): one the host would not let us write, and one with no write permission bit
+// at all, which the super-user could otherwise overwrite. Only ordinary files are read or
+// replaced; a directory, device or pipe under the name is refused with 5 too.
+//
+// Every host call goes through `calls`, so that tests can make any one of them fail.
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include "platform/files.h"
+
+namespace tavro {
+
+// The host calls the file layer makes, with the meaning and results of the POSIX calls of
+// the same names (-1 and errno on failure).
+struct FileCalls {
+  std::function<int(const char* path, int flags, mode_t mode)> open;
+  std::function<ssize_t(int fd, const void* bytes, std::size_t count)> write;
+  std::function<ssize_t(int fd, void* into, std::size_t count)> read;
+  std::function<int(int fd, struct stat* st)> fstat;
+  std::function<int(int fd, mode_t mode)> fchmod;
+  std::function<int(int fd)> fsync;
+  std::function<int(int fd)> close;
+  std::function<int(const char* path, struct stat* st)> stat;
+  std::function<int(const char* path, struct stat* st)> lstat;
+  std::function<ssize_t(const char* path, char* into, std::size_t size)> readlink;
+  std::function<int(const char* path, int how)> access;
+  std::function<int(const char* from, const char* to)> rename;
+  std::function<int(const char* path)> unlink;
+};
+
+// The real system calls.
+FileCalls SystemFileCalls();
+
+class PosixFiles final : public FileHost {
+ public:
+  std::uint16_t Create(const std::string& name, int& handle) override;
+  std::uint16_t Open(const std::string& name, int& handle) override;
+  std::uint16_t Write(int handle, std::span<const std::uint8_t> bytes) override;
+  std::uint16_t Read(int handle, std::span<std::uint8_t> into, std::size_t& got) override;
+  std::uint16_t Close(int handle) override;
+  void Abandon(int handle) override;
+
+  FileCalls calls = SystemFileCalls();
+
+ private:
+  // A file being created: where it is written, and where it goes at close.
+  struct Replacement {
+    std::string temporary;
+    std::string target;
+    std::string directory;
+    bool keep_mode = false;  // the target exists: the new file gets its permission bits
+    mode_t mode = 0;
+  };
+
+  std::uint16_t ResolveLinks(std::string& path, struct stat& st, bool& exists);
+  std::uint16_t CheckWritable(const std::string& path, const struct stat& st);
+  std::uint16_t SyncDirectory(const std::string& directory);
+  std::uint16_t PutInPlace(int fd, const Replacement& r);
+
+  std::map<int, Replacement> replacements_;  // by handle; the handle is the descriptor
+  unsigned temporaries_made_ = 0;
+};
+
+}  // namespace tavro

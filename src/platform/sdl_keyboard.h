@@ -1,0 +1,69 @@
+#pragma once
+// The keyboard of the editor's window: SDL2 events turned into the keystrokes the PC BIOS
+// standard read returned. Keys that type a character give its code page 437 byte as the
+// desktop's keyboard layout types it; keys without one give 0 and their PC scan code. The
+// window's close button does what Q does, Ctrl+Pause is Ctrl-Break and F11 toggles fullscreen.
+
+#include <deque>
+#include <span>
+
+#include <SDL.h>
+
+#include "platform/keyboard.h"
+
+namespace tavro {
+
+// What the keyboard asks of the window it belongs to.
+class WindowControl {
+ public:
+  virtual void ToggleFullscreen() = 0;
+  // Shows the last frame again, after the desktop has uncovered or resized the window.
+  virtual void Redraw() = 0;
+
+ protected:
+  ~WindowControl() = default;
+};
+
+// The translation itself, free of SDL's event queue so that it can be fed made-up events.
+class KeyTranslator {
+ public:
+  explicit KeyTranslator(WindowControl& window) : window_(window) {}
+
+  // Events in the order SDL queued them, all that were queued at the time: SDL queues a key's
+  // text input right behind its key-down, so the two always arrive together.
+  void Translate(std::span<const SDL_Event> events);
+
+  bool HasKeystroke() const { return !keystrokes_.empty(); }
+  // The oldest keystroke, taken out of the queue; the queue must not be empty.
+  Keystroke TakeKeystroke();
+  bool TakeBreakRequest();
+
+ private:
+  // Whether the key's text input, when it has one, is not to be typed.
+  bool KeyDown(const SDL_KeyboardEvent& key, const SDL_TextInputEvent* text);
+  void Type(const char* utf8);
+  void Close();
+
+  WindowControl& window_;
+  std::deque<Keystroke> keystrokes_;
+  bool break_requested_ = false;
+  bool close_queued_ = false;
+};
+
+class SdlKeyboard final : public KeyboardHost {
+ public:
+  explicit SdlKeyboard(WindowControl& window) : translator_(window) {}
+
+  bool KeystrokeWaiting() override;
+  Keystroke TakeKeystroke() override;
+  bool TakeBreakRequest() override;
+
+ private:
+  // Translates what SDL has queued; with nothing queued, first waits up to wait_ms for an
+  // event (SDL_WaitEventTimeout's meaning of -1: for ever).
+  void Collect(int wait_ms);
+
+  KeyTranslator translator_;
+};
+
+}  // namespace tavro

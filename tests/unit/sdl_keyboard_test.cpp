@@ -1,0 +1,253 @@
+#include "platform/sdl_keyboard.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace tavro {
+namespace {
+
+class RecordingWindow final : public WindowControl {
+ public:
+  void ToggleFullscreen() override { ++fullscreen_toggles; }
+  void Redraw() override { ++redraws; }
+  int fullscreen_toggles = 0;
+  int redraws = 0;
+};
+
+using Events = std::vector<SDL_Event>;
+
+SDL_Event KeyEvent(Uint32 type, SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod, Uint8 repeat) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  e.key.repeat = repeat;
+  e.key.keysym.scancode = scancode;
+  e.key.keysym.sym = sym;
+  e.key.keysym.mod = mod;
+  return e;
+}
+
+SDL_Event Down(SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod = KMOD_NONE, Uint8 repeat = 0) {
+  return KeyEvent(SDL_KEYDOWN, scancode, sym, mod, repeat);
+}
+
+SDL_Event Text(const char* utf8) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
+  return e;
+}
+
+SDL_Event Window(Uint8 event) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = event;
+  return e;
+}
+
+SDL_Event Quit() {
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  return e;
+}
+
+// One press and release as SDL queues it: key-down, its text input if it has one, key-up.
+Events Press(SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod = KMOD_NONE,
+             const char* text = nullptr) {
+  Events events{Down(scancode, sym, mod)};
+  if (text != nullptr) events.push_back(Text(text));
+  events.push_back(KeyEvent(SDL_KEYUP, scancode, sym, mod, 0));
+  return events;
+}
+
+std::vector<Keystroke> Drain(KeyTranslator& t) {
+  std::vector<Keystroke> out;
+  while (t.HasKeystroke()) out.push_back(t.TakeKeystroke());
+  return out;
+}
+
+std::vector<Keystroke> Translated(const Events& events) {
+  RecordingWindow window;
+  KeyTranslator t(window);
+  t.Translate(events);
+  EXPECT_FALSE(t.TakeBreakRequest());
+  return Drain(t);
+}
+
+std::string Show(const std::vector<Keystroke>& keys) {
+  std::string s;
+  char buf[16];
+  for (const Keystroke& k : keys) {
+    std::snprintf(buf, sizeof buf, " %02X:%02X", k.character, k.scan_code);
+    s += buf;
+  }
+  return s.empty() ? " nothing" : s;
+}
+
+struct Case {
+  const char* what;
+  Events events;
+  std::vector<Keystroke> expected;
+};
+
+TEST(KeyTranslator, KeysGiveWhatTheBiosReadGave) {
+  const Case cases[] = {
+      {"Right", Press(SDL_SCANCODE_RIGHT, SDLK_RIGHT), {{0, 0x4D}}},
+      {"Shift+Right", Press(SDL_SCANCODE_RIGHT, SDLK_RIGHT, KMOD_LSHIFT), {{0, 0x4D}}},
+      {"F1", Press(SDL_SCANCODE_F1, SDLK_F1), {{0, 0x3B}}},
+      {"Shift+F1", Press(SDL_SCANCODE_F1, SDLK_F1, KMOD_RSHIFT), {{0, 0x54}}},
+      {"Ctrl+F1", Press(SDL_SCANCODE_F1, SDLK_F1, KMOD_LCTRL), {{0, 0x5E}}},
+      {"Alt+F5", Press(SDL_SCANCODE_F5, SDLK_F5, KMOD_LALT), {{0, 0x6C}}},
+      {"Alt+F10", Press(SDL_SCANCODE_F10, SDLK_F10, KMOD_LALT), {{0, 0x71}}},
+      {"Ctrl+Left", Press(SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_RCTRL), {{0, 0x73}}},
+      {"Ctrl+Right", Press(SDL_SCANCODE_RIGHT, SDLK_RIGHT, KMOD_LCTRL), {{0, 0x74}}},
+      {"PgDn", Press(SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN), {{0, 0x51}}},
+      {"Delete", Press(SDL_SCANCODE_DELETE, SDLK_DELETE), {{0, 0x53}}},
+      {"Home", Press(SDL_SCANCODE_HOME, SDLK_HOME), {{0, 0x47}}},
+      {"F6", Press(SDL_SCANCODE_F6, SDLK_F6), {{0, 0x40}}},
+      {"F12", Press(SDL_SCANCODE_F12, SDLK_F12), {}},
+      {"Ctrl+Up", Press(SDL_SCANCODE_UP, SDLK_UP, KMOD_LCTRL), {}},
+      {"Alt+Left", Press(SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_LALT), {}},
+      {"Enter", Press(SDL_SCANCODE_RETURN, SDLK_RETURN), {{0x0D, 0x1C}}},
+      {"keypad Enter", Press(SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER), {{0x0D, 0x1C}}},
+      {"Esc", Press(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE), {{0x1B, 0x01}}},
+      {"Tab", Press(SDL_SCANCODE_TAB, SDLK_TAB), {{0x09, 0x0F}}},
+      {"Shift+Tab", Press(SDL_SCANCODE_TAB, SDLK_TAB, KMOD_LSHIFT), {{0, 0x0F}}},
+      {"Backspace", Press(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE), {{0x08, 0x0E}}},
+      {"Ctrl+C", Press(SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL), {{0x03, 0x2E}}},
+      {"Ctrl+2, the NUL character", Press(SDL_SCANCODE_2, SDLK_2, KMOD_LCTRL), {{0, 0x03}}},
+      {"Ctrl+1", Press(SDL_SCANCODE_1, SDLK_1, KMOD_LCTRL), {}},
+      {"Alt+L, its text left out", Press(SDL_SCANCODE_L, SDLK_l, KMOD_LALT, "l"), {{0, 0x26}}},
+      {"Alt+Shift+L", Press(SDL_SCANCODE_L, SDLK_l, KMOD_LALT | KMOD_LSHIFT, "L"), {{0, 0x26}}},
+      {"Alt+1", Press(SDL_SCANCODE_1, SDLK_1, KMOD_LALT, "1"), {{0, 0x78}}},
+      {"right Alt as Alt", Press(SDL_SCANCODE_Q, SDLK_q, KMOD_RALT, "q"), {{0, 0x10}}},
+      {"Alt+Space", Press(SDL_SCANCODE_SPACE, SDLK_SPACE, KMOD_LALT, " "), {{0x20, 0x39}}},
+      {"Alt+; (no such key in the table)",
+       Press(SDL_SCANCODE_SEMICOLON, SDLK_SEMICOLON, KMOD_LALT, ";"),
+       {}},
+      {"keypad 8 without NumLock", Press(SDL_SCANCODE_KP_8, SDLK_KP_8), {{0, 0x48}}},
+      {"keypad 8 with NumLock", Press(SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM, "8"), {{'8', 0x48}}},
+      {"Shift+keypad 8 with NumLock",
+       Press(SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM | KMOD_LSHIFT),
+       {{0, 0x48}}},
+      {"Pause alone", Press(SDL_SCANCODE_PAUSE, SDLK_PAUSE), {}},
+      {"Shift on its own", Press(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT), {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Show(Translated(c.events)), Show(c.expected)) << c.what;
+}
+
+TEST(KeyTranslator, CtrlAndALetterGiveItsControlCode) {
+  for (int i = 0; i < 26; ++i) {
+    const auto scancode = static_cast<SDL_Scancode>(SDL_SCANCODE_A + i);
+    const std::vector<Keystroke> keys = Translated(Press(scancode, SDLK_a + i, KMOD_LCTRL));
+    ASSERT_EQ(keys.size(), 1u) << char('A' + i);
+    EXPECT_EQ(keys[0].character, i + 1) << char('A' + i);
+    EXPECT_NE(keys[0].scan_code, 0) << char('A' + i);
+  }
+}
+
+TEST(KeyTranslator, CtrlAndAltGoWithTheLetterTheLayoutPutsOnTheKey) {
+  // On a French keyboard the letter A is where a US keyboard has Q, and M where it has ";".
+  EXPECT_EQ(Show(Translated(Press(SDL_SCANCODE_Q, SDLK_a, KMOD_LCTRL))), Show({{0x01, 0x1E}}));
+  EXPECT_EQ(Show(Translated(Press(SDL_SCANCODE_SEMICOLON, SDLK_m, KMOD_LALT, "m"))),
+            Show({{0, 0x32}}));
+}
+
+TEST(KeyTranslator, TypedTextGivesItsCodePage437Bytes) {
+  const Case cases[] = {
+      {"a", Press(SDL_SCANCODE_A, SDLK_a, KMOD_NONE, "a"), {{'a', 0}}},
+      {"Shift+a", Press(SDL_SCANCODE_A, SDLK_a, KMOD_LSHIFT, "A"), {{'A', 0}}},
+      {"blank", Press(SDL_SCANCODE_SPACE, SDLK_SPACE, KMOD_NONE, " "), {{' ', 0}}},
+      {";", Press(SDL_SCANCODE_SEMICOLON, SDLK_SEMICOLON, KMOD_NONE, ";"), {{';', 0}}},
+      // The French digit row, unshifted and shifted.
+      {"& key", Press(SDL_SCANCODE_1, SDLK_AMPERSAND, KMOD_NONE, "&"), {{0x26, 0}}},
+      {"é key", Press(SDL_SCANCODE_2, 0xE9, KMOD_NONE, "\u00E9"), {{0x82, 0}}},
+      {"è key", Press(SDL_SCANCODE_7, 0xE8, KMOD_NONE, "\u00E8"), {{0x8A, 0}}},
+      {"ç key", Press(SDL_SCANCODE_9, 0xE7, KMOD_NONE, "\u00E7"), {{0x87, 0}}},
+      {"à key", Press(SDL_SCANCODE_0, 0xE0, KMOD_NONE, "\u00E0"), {{0x85, 0}}},
+      {"Shift+à key", Press(SDL_SCANCODE_0, 0xE0, KMOD_LSHIFT, "0"), {{'0', 0}}},
+      {"AltGr+à key", Press(SDL_SCANCODE_0, SDLK_0, KMOD_RALT, "@"), {{'@', 0}}},
+      {"left Alt+à key", Press(SDL_SCANCODE_0, SDLK_0, KMOD_LALT, "\u00E0"), {{0, 0x81}}},
+      {"AltGr+E, the euro sign", Press(SDL_SCANCODE_E, SDLK_e, KMOD_RALT, "\u20AC"), {}},
+      {"text without a key", {Text("\u00E9")}, {{0x82, 0}}},
+      {"euro sign", {Text("\u20AC")}, {}},
+      {"composed text", {Text("a\u20AC\u00E7")}, {{'a', 0}, {0x87, 0}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Show(Translated(c.events)), Show(c.expected)) << c.what;
+}
+
+TEST(KeyTranslator, ARepeatedKeyIsDeliveredEachTime) {
+  const Events held = {Down(SDL_SCANCODE_RIGHT, SDLK_RIGHT),
+                       Down(SDL_SCANCODE_RIGHT, SDLK_RIGHT, 0, 1),
+                       Down(SDL_SCANCODE_RIGHT, SDLK_RIGHT, 0, 1),
+                       KeyEvent(SDL_KEYUP, SDL_SCANCODE_RIGHT, SDLK_RIGHT, 0, 0)};
+  EXPECT_EQ(Show(Translated(held)), Show({{0, 0x4D}, {0, 0x4D}, {0, 0x4D}}));
+  const Events typed = {Down(SDL_SCANCODE_N, SDLK_n), Text("n"), Down(SDL_SCANCODE_N, SDLK_n, 0, 1),
+                        Text("n")};
+  EXPECT_EQ(Show(Translated(typed)), Show({{'n', 0}, {'n', 0}}));
+}
+
+TEST(KeyTranslator, KeysArriveInTheOrderPressed) {
+  Events events;
+  for (const Events& e :
+       {Press(SDL_SCANCODE_RIGHT, SDLK_RIGHT), Press(SDL_SCANCODE_S, SDLK_s, 0, "s"),
+        Press(SDL_SCANCODE_L, SDLK_l, KMOD_LALT, "l"), Press(SDL_SCANCODE_RETURN, SDLK_RETURN)})
+    events.insert(events.end(), e.begin(), e.end());
+  EXPECT_EQ(Show(Translated(events)), Show({{0, 0x4D}, {'s', 0}, {0, 0x26}, {0x0D, 0x1C}}));
+}
+
+TEST(KeyTranslator, ClosingTheWindowTypesQOnce) {
+  for (const Events& close : {Events{Window(SDL_WINDOWEVENT_CLOSE), Quit()}, Events{Quit()},
+                              Events{Window(SDL_WINDOWEVENT_CLOSE)}}) {
+    RecordingWindow window;
+    KeyTranslator t(window);
+    t.Translate(Press(SDL_SCANCODE_S, SDLK_s, 0, "s"));
+    t.Translate(close);
+    t.Translate(Events{Quit()});  // asked again while the first Q still waits
+    EXPECT_EQ(Show(Drain(t)), Show({{'s', 0}, {'Q', 0x10}}));
+    EXPECT_FALSE(t.TakeBreakRequest());
+  }
+}
+
+TEST(KeyTranslator, CtrlPauseIsCtrlBreak) {
+  for (const SDL_Scancode key : {SDL_SCANCODE_PAUSE, SDL_SCANCODE_SCROLLLOCK}) {
+    RecordingWindow window;
+    KeyTranslator t(window);
+    t.Translate(Press(SDL_SCANCODE_A, SDLK_a, 0, "a"));
+    t.Translate(Press(key, key == SDL_SCANCODE_PAUSE ? SDLK_PAUSE : SDLK_SCROLLLOCK, KMOD_LCTRL));
+    EXPECT_TRUE(t.TakeBreakRequest());
+    EXPECT_FALSE(t.TakeBreakRequest());  // asking cleared it
+    EXPECT_EQ(Show(Drain(t)), Show({{'a', 0}, {0, 0}}));
+  }
+}
+
+TEST(KeyTranslator, F11TogglesFullscreenAndTypesNothing) {
+  RecordingWindow window;
+  KeyTranslator t(window);
+  t.Translate(Press(SDL_SCANCODE_F11, SDLK_F11));
+  EXPECT_EQ(window.fullscreen_toggles, 1);
+  t.Translate(Events{Down(SDL_SCANCODE_F11, SDLK_F11), Down(SDL_SCANCODE_F11, SDLK_F11, 0, 1),
+                     Down(SDL_SCANCODE_F11, SDLK_F11, 0, 1)});
+  EXPECT_EQ(window.fullscreen_toggles, 2);  // held down, it toggles once
+  t.Translate(Press(SDL_SCANCODE_F11, SDLK_F11, KMOD_LSHIFT));
+  EXPECT_EQ(window.fullscreen_toggles, 3);
+  EXPECT_FALSE(t.HasKeystroke());
+  EXPECT_EQ(window.redraws, 0);
+}
+
+TEST(KeyTranslator, AnUncoveredOrResizedWindowIsRedrawn) {
+  RecordingWindow window;
+  KeyTranslator t(window);
+  t.Translate(Events{Window(SDL_WINDOWEVENT_EXPOSED)});
+  EXPECT_EQ(window.redraws, 1);
+  t.Translate(Events{Window(SDL_WINDOWEVENT_SIZE_CHANGED), Window(SDL_WINDOWEVENT_FOCUS_GAINED)});
+  EXPECT_EQ(window.redraws, 2);
+  EXPECT_FALSE(t.HasKeystroke());
+  EXPECT_EQ(window.fullscreen_toggles, 0);
+}
+
+}  // namespace
+}  // namespace tavro
