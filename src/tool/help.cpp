@@ -7,7 +7,7 @@ namespace tavro::level_tool {
 
 namespace {
 
-constexpr std::string_view kToolHelp = R"(Usage: tavro-level COMMAND FILE [OPTION]...
+constexpr std::string_view kToolHelp = R"HELP(Usage: tavro-level COMMAND FILE [OPTION]...
        tavro-level COMMAND --help
        tavro-level --help | --version
 
@@ -42,9 +42,9 @@ Exit status:
   2  a usage error; a file that cannot be read or written; a level or map that the output
      cannot represent exactly. The reason is on standard error, as
      "tavro-level: FILE: reason (error N)" for the editor's file errors.
-)";
+)HELP";
 
-constexpr std::string_view kExportHelp = R"(Usage: tavro-level export NAME.RAW [-o NAME.LEV]
+constexpr std::string_view kExportHelp = R"HELP(Usage: tavro-level export NAME.RAW [-o NAME.LEV]
 
 Writes the level's assembler source file byte for byte as the editor's save writes it (the
 same code does it): the line
@@ -57,10 +57,10 @@ Options:
 
 Example:
   tavro-level export levels/LEVEL1.RAW -o build/LEVEL1.LEV
-)";
+)HELP";
 
 constexpr std::string_view kRenderHelp =
-    R"(Usage: tavro-level render NAME.RAW [-o FILE.png] [--scale N] [--aspect] [--cursor X,Y,CODE]
+    R"HELP(Usage: tavro-level render NAME.RAW [-o FILE.png] [--scale N] [--aspect] [--cursor X,Y,CODE]
 
 Draws the level as the editor shows it, in the colours of its palette, as a PNG picture:
 the 320 x 200 frame with the grid and the start markers of the Mok (white) and of ghosts
@@ -77,9 +77,9 @@ Options:
 
 Example:
   tavro-level render LEVEL1.RAW -o LEVEL1.png --scale 3 --aspect --cursor 10,12,2
-)";
+)HELP";
 
-constexpr std::string_view kCheckHelp = R"(Usage: tavro-level check NAME.RAW
+constexpr std::string_view kCheckHelp = R"HELP(Usage: tavro-level check NAME.RAW
 
 Reports what a level designer wants to know before playing the level, one finding a line,
 as NAME.RAW:X,Y: message (X the column, Y the row, from 1,1 at the top left), or as
@@ -102,18 +102,18 @@ Exit status: 0 no findings, 1 findings, 2 a usage or file error.
 
 Example:
   tavro-level check LEVEL1.RAW || echo "LEVEL1 needs work"
-)";
+)HELP";
 
-constexpr std::string_view kInfoHelp = R"(Usage: tavro-level info NAME.RAW
+constexpr std::string_view kInfoHelp = R"HELP(Usage: tavro-level info NAME.RAW
 
 Describes the level: the cell (column,row) of each start marker, how many cells hold each
 code that occurs, with the code's tile, and the pellet count (dots and power dots).
 
 Options:
   -h, --help  show this help
-)";
+)HELP";
 
-constexpr std::string_view kToTmxHelp = R"(Usage: tavro-level to-tmx NAME.RAW [-o FILE.tmx]
+constexpr std::string_view kToTmxHelp = R"HELP(Usage: tavro-level to-tmx NAME.RAW [-o FILE.tmx]
 
 Writes the level as a map of the Tiled map editor in its XML format, TMX: a 20 x 22
 orthogonal map of 8 x 8 tiles with one tile layer, "level", stored as CSV, in which tile
@@ -132,9 +132,9 @@ Options:
 
 Example:
   tavro-level to-tmx LEVEL1.RAW -o maps/level1.tmx
-)";
+)HELP";
 
-constexpr std::string_view kToJsonHelp = R"(Usage: tavro-level to-json NAME.RAW [-o FILE.json]
+constexpr std::string_view kToJsonHelp = R"HELP(Usage: tavro-level to-json NAME.RAW [-o FILE.json]
 
 Writes the level as a map of the Tiled map editor in its JSON format, with the same
 contents as to-tmx writes (see tavro-level to-tmx --help): one tile layer "level", the
@@ -147,9 +147,9 @@ Options:
 
 Example:
   tavro-level to-json LEVEL1.RAW -o maps/level1.json
-)";
+)HELP";
 
-constexpr std::string_view kFromTmxHelp = R"(Usage: tavro-level from-tmx FILE.tmx [-o NAME.RAW]
+constexpr std::string_view kFromTmxHelp = R"HELP(Usage: tavro-level from-tmx FILE.tmx [-o NAME.RAW]
 
 Writes the binary level file, 450 bytes, of a Tiled map in TMX format, as the editor saves
 it. The map must be what to-tmx writes, edited in Tiled or not: 20 x 22 orthogonal tiles of
@@ -165,9 +165,9 @@ Options:
 
 Example:
   tavro-level from-tmx maps/level1.tmx -o LEVEL1.RAW
-)";
+)HELP";
 
-constexpr std::string_view kFromJsonHelp = R"(Usage: tavro-level from-json FILE.json [-o NAME.RAW]
+constexpr std::string_view kFromJsonHelp = R"HELP(Usage: tavro-level from-json FILE.json [-o NAME.RAW]
 
 Writes the binary level file, 450 bytes, of a Tiled map in JSON format, as the editor saves
 it. The map must hold what from-tmx asks of a map (see tavro-level from-tmx --help), its
@@ -179,7 +179,7 @@ Options:
 
 Example:
   tavro-level from-json maps/level1.json -o LEVEL1.RAW
-)";
+)HELP";
 
 constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kCommandHelps = {{
     {"export", kExportHelp},

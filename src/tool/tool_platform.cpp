@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/fatal.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/posix_console.h"
 #include "platform/posix_files.h"
@@ -62,7 +64,12 @@ struct ToolPlatform::Hosts {
 
 ToolPlatform::ToolPlatform() : hosts_(std::make_unique<Hosts>()) {
   hosts_->previous = InstalledPlatform();
-  InstallPlatform({&hosts_->process, &hosts_->console, &hosts_->video, &hosts_->files});
+  Platform p;
+  p.process = &hosts_->process;
+  p.console = &hosts_->console;
+  p.video = &hosts_->video;
+  p.files = &hosts_->files;  // no keyboard: the tool reads no keys
+  InstallPlatform(p);
   try {
     Buffer = GetMem(kBufferSize);
   } catch (...) {
