@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "render/frame_buffer.h"
+
 namespace tavro::testing {
 
 FakePlatform::FakePlatform() : previous_(InstalledPlatform()) {
@@ -36,5 +38,11 @@ void FakePlatform::OpenWindow(std::string_view title) {
 }
 
 void FakePlatform::CloseWindow() { events.push_back("close"); }
+
+void FakePlatform::Present(const std::uint8_t* frame) {
+  frames.emplace_back(frame, frame + kFrameBytes);
+}
+
+void FakePlatform::SetTitle(std::string_view title) { titles.emplace_back(title); }
 
 }  // namespace tavro::testing

@@ -37,6 +37,8 @@ class FakePlatform final : public ProcessHost, public ConsoleHost, public VideoH
   // VideoHost
   void OpenWindow(std::string_view title) override;
   void CloseWindow() override;
+  void Present(const std::uint8_t* frame) override;
+  void SetTitle(std::string_view title) override;
 
   // Runs f and returns the status it exits with; nothing when it returns instead.
   template <typename F>
@@ -54,6 +56,8 @@ class FakePlatform final : public ProcessHost, public ConsoleHost, public VideoH
   std::string stdout_bytes;           // everything written to standard output
   std::vector<std::string> events;    // "open TITLE", "close", "allocate N", "release N"
   std::size_t live_allocations = 0;
+  std::vector<std::vector<std::uint8_t>> frames;  // a copy of every presented frame
+  std::vector<std::string> titles;                // every title set after the window opened
 
  private:
   Platform previous_;
