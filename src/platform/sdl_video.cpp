@@ -58,6 +58,8 @@ void SdlVideo::OpenWindow(std::string_view title) {
   if (window_ == nullptr) SdlFailed("cannot open the window");
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_ == nullptr) SdlFailed("cannot draw in the window");
+  // The software renderer waits for the display by default, whatever the hint says.
+  if (SDL_RenderSetVSync(renderer_, 0) != 0) SdlFailed("cannot draw in the window");
   texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                SDL_TEXTUREACCESS_STREAMING, kFrameWidth, kFrameHeight);
   if (texture_ == nullptr) SdlFailed("cannot draw in the window");
@@ -100,6 +102,7 @@ void SdlVideo::SetTitle(std::string_view title) {
 void SdlVideo::ToggleFullscreen() {
   const Uint32 desktop = SDL_WINDOW_FULLSCREEN_DESKTOP;
   const bool full = (SDL_GetWindowFlags(window_) & desktop) == desktop;
+  if (!full) SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
   // The window still works as it was, so this is no reason to end the editor and lose
   // the level being edited.
   if (SDL_SetWindowFullscreen(window_, full ? 0 : desktop) != 0) {
@@ -107,6 +110,8 @@ void SdlVideo::ToggleFullscreen() {
                  SDL_GetError());
     return;
   }
+  // Without a window manager nothing gives the window its old size back.
+  if (full) SDL_SetWindowSize(window_, windowed_w_, windowed_h_);
   Redraw();
 }
 

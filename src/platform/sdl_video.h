@@ -36,6 +36,8 @@ class SdlVideo final : public VideoHost {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   bool has_frame_ = false;
+  int windowed_w_ = 0;  // the window's size before it went full-screen
+  int windowed_h_ = 0;
 };
 
 }  // namespace tavro
