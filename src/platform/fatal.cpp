@@ -12,7 +12,7 @@ namespace {
 
 // Every source file under src/, in this order; a test holds the list against the tree.
 // The error line names a file by its place here, so add new files at the end.
-constexpr std::array<std::string_view, 26> kSourceFiles = {
+constexpr std::array<std::string_view, 29> kSourceFiles = {
     "main.cpp",
     "editor/program.cpp",
     "editor/level.cpp",
@@ -39,6 +39,9 @@ constexpr std::array<std::string_view, 26> kSourceFiles = {
     "platform/keyboard.cpp",
     "platform/bios_keys.cpp",
     "platform/sdl_keyboard.cpp",
+    "render/tile_patterns.cpp",
+    "platform/palette.cpp",
+    "platform/letterbox.cpp",
 };
 
 bool EndsWithPath(std::string_view path, std::string_view tail) {

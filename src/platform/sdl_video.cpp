@@ -8,10 +8,15 @@
 
 #include "platform/checked.h"
 #include "platform/fatal.h"
+#include "platform/letterbox.h"
+#include "platform/palette.h"
 
 namespace tavro {
 
 namespace {
+
+constexpr int kFrameWidth = 320;
+constexpr int kFrameHeight = 200;
 
 // SDL failing where the program cannot go on: say what SDL reported, then the fatal error.
 [[noreturn]] void SdlFailed(const char* what, Where where = Where::current()) {
@@ -19,11 +24,17 @@ namespace {
   RunError(kErrorNoDisplay, where);
 }
 
+// A hint is only a preference: SDL_SetHint refuses when the user's environment has set the
+// same variable, and the user's choice wins.
+void Prefer(const char* hint, const char* value) { SDL_SetHint(hint, value); }
+
 // The original picture is 320 x 200 on a 4:3 screen: the window is the largest whole
-// multiple of 320 x 240 that fits the desktop.
+// multiple of 320 x 240 that fits the desktop, so each frame pixel is a whole number of
+// screen pixels wide.
 SDL_Point WindowSize() {
-  SDL_Rect usable{0, 0, 640, 480};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 && SDL_GetDisplayBounds(0, &usable) != 0)
+    SdlFailed("cannot measure the desktop");
   const int scale = std::max(1, std::min(usable.w / 320, usable.h / 240));
   return {320 * scale, 240 * scale};
 }
@@ -33,6 +44,13 @@ SDL_Point WindowSize() {
 void SdlVideo::OpenWindow(std::string_view title) {
   // The program handles its own signals (host_platform.cpp).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // SDL's own software renderer starts faster and needs far less memory than one on
+  // OpenGL; when it cannot be had, SDL_CreateRenderer goes on to the other renderers.
+  Prefer(SDL_HINT_RENDER_DRIVER, "software");
+  Prefer(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Crisp pixels, and a frame shown the moment it is presented.
+  Prefer(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  Prefer(SDL_HINT_RENDER_VSYNC, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) SdlFailed("cannot start the display");
   const SDL_Point size = WindowSize();
   window_ = SDL_CreateWindow(std::string(title).c_str(), SDL_WINDOWPOS_CENTERED,
@@ -40,33 +58,76 @@ void SdlVideo::OpenWindow(std::string_view title) {
   if (window_ == nullptr) SdlFailed("cannot open the window");
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_ == nullptr) SdlFailed("cannot draw in the window");
-  if (SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255) != 0 || SDL_RenderClear(renderer_) != 0)
+  // The software renderer waits for the display by default, whatever the hint says.
+  if (SDL_RenderSetVSync(renderer_, 0) != 0) SdlFailed("cannot draw in the window");
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                               SDL_TEXTUREACCESS_STREAMING, kFrameWidth, kFrameHeight);
+  if (texture_ == nullptr) SdlFailed("cannot draw in the window");
+  if (SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255) != 0)
     SdlFailed("cannot draw in the window");
-  SDL_RenderPresent(renderer_);
-}
-
-// Fullscreen at the desktop's own resolution: no change of video mode, which would make the
-// other programs on the desktop jump about.
-void SdlVideo::ToggleFullscreen() {
-  if (window_ == nullptr) return;
-  const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  if (SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-    std::fprintf(stderr, "tavro: cannot switch to or from fullscreen: %s\n", SDL_GetError());
-}
-
-// Nothing is drawn before the first frame: the window is shown black again.
-void SdlVideo::Redraw() {
-  if (renderer_ == nullptr) return;
-  if (SDL_RenderClear(renderer_) != 0) SdlFailed("cannot draw in the window");
-  SDL_RenderPresent(renderer_);
+  Redraw();
 }
 
 void SdlVideo::CloseWindow() {
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
+  texture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
+  has_frame_ = false;
   SDL_Quit();
+}
+
+void SdlVideo::Present(const std::uint8_t* frame) {
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0)
+    SdlFailed("cannot draw in the window");
+  const auto& palette = Argb8888Palette();
+  for (int y = 0; y < kFrameHeight; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
+    const std::uint8_t* indices = frame + y * kFrameWidth;
+    for (int x = 0; x < kFrameWidth; ++x) row[x] = palette[indices[x]];
+  }
+  SDL_UnlockTexture(texture_);
+  has_frame_ = true;
+  Redraw();
+}
+
+void SdlVideo::SetTitle(std::string_view title) {
+  SDL_SetWindowTitle(window_, std::string(title).c_str());
+}
+
+void SdlVideo::ToggleFullscreen() {
+  const Uint32 desktop = SDL_WINDOW_FULLSCREEN_DESKTOP;
+  const bool full = (SDL_GetWindowFlags(window_) & desktop) == desktop;
+  if (!full) SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
+  // The window still works as it was, so this is no reason to end the editor and lose
+  // the level being edited.
+  if (SDL_SetWindowFullscreen(window_, full ? 0 : desktop) != 0) {
+    std::fprintf(stderr, "tavro: cannot switch full screen %s: %s\n", full ? "off" : "on",
+                 SDL_GetError());
+    return;
+  }
+  // Without a window manager nothing gives the window its old size back.
+  if (full) SDL_SetWindowSize(window_, windowed_w_, windowed_h_);
+  Redraw();
+}
+
+void SdlVideo::Redraw() {
+  if (SDL_RenderClear(renderer_) != 0) SdlFailed("cannot draw in the window");
+  if (has_frame_) {
+    int w = 0;
+    int h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0)
+      SdlFailed("cannot draw in the window");
+    const PictureRect r = FitFourByThree(w, h);
+    const SDL_Rect picture{r.x, r.y, r.w, r.h};
+    if (SDL_RenderCopy(renderer_, texture_, nullptr, &picture) != 0)
+      SdlFailed("cannot draw in the window");
+  }
+  SDL_RenderPresent(renderer_);
 }
 
 }  // namespace tavro

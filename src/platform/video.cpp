@@ -12,4 +12,8 @@ void SetGraphicsMode(std::string_view level_name) {
 
 void SetTextMode() { InstalledPlatform().video->CloseWindow(); }
 
+void PresentFrame(const std::uint8_t* frame) { InstalledPlatform().video->Present(frame); }
+
+void SetWindowCaption(std::string_view text) { InstalledPlatform().video->SetTitle(text); }
+
 }  // namespace tavro

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "render/frame_buffer.h"
+
 namespace tavro::testing {
 
 FakePlatform::FakePlatform() : previous_(InstalledPlatform()) {
@@ -72,5 +74,10 @@ void FakePlatform::PressCtrlBreak() {
   break_requested = true;
   keystrokes.push_back({0, 0});
 }
+void FakePlatform::Present(const std::uint8_t* frame) {
+  frames.emplace_back(frame, frame + kFrameBytes);
+}
+
+void FakePlatform::SetTitle(std::string_view title) { titles.emplace_back(title); }
 
 }  // namespace tavro::testing

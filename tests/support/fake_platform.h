@@ -57,6 +57,8 @@ class FakePlatform final : public ProcessHost,
   // Ctrl-Break, as the BIOS saw it: the break request and a keystroke with neither character
   // nor scan code behind the keys already typed.
   void PressCtrlBreak();
+  void Present(const std::uint8_t* frame) override;
+  void SetTitle(std::string_view title) override;
 
   // Runs f and returns the status it exits with; nothing when it returns instead.
   template <typename F>
@@ -80,6 +82,8 @@ class FakePlatform final : public ProcessHost,
   std::size_t live_allocations = 0;
   std::deque<Keystroke> keystrokes;   // typed and not yet read, oldest first
   bool break_requested = false;
+  std::vector<std::vector<std::uint8_t>> frames;  // a copy of every presented frame
+  std::vector<std::string> titles;                // every title set after the window opened
 
  private:
   Platform previous_;

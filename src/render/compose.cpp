@@ -1,0 +1,70 @@
+#include "render/compose.h"
+
+#include "editor/level.h"
+#include "platform/checked.h"
+#include "platform/video.h"
+#include "render/frame_buffer.h"
+#include "render/pattern.h"
+#include "render/tiles.h"
+
+namespace tavro {
+
+namespace {
+
+constexpr Pattern kMokSprite = {
+    "#......#",
+    "#.#.#..#",
+    "#......#",
+    "#.####.#",
+    "#.####.#",
+    "#......#",
+    "#......#",
+    "########",
+};
+
+inline constexpr std::uint8_t kGridColour = 2;
+inline constexpr std::uint8_t kCursorColour = 5;
+inline constexpr std::uint16_t kCellPixels = 8;
+
+struct Marker {
+  const std::uint8_t& x;
+  const std::uint8_t& y;
+  std::uint8_t colour;
+};
+
+// Drawn in this order, so a later marker hides an earlier one on the same cell.
+const Marker kMarkers[] = {
+    {MokX, MokY, 10}, {GaX, GaY, 40}, {GbX, GbY, 50}, {GcX, GcY, 60}, {GdX, GdY, 70},
+};
+
+// A start position in game pixels as the screen coordinate of its cell's corner. For any
+// byte this is at most 176, so the checks cannot fail.
+std::uint8_t MarkerCoordinate(std::uint8_t position) {
+  const std::uint16_t cell = Add16(position / kGamePixelsPerCell, 1);
+  return ToByte(Mul16(cell, kCellPixels));
+}
+
+}  // namespace
+
+void PutMok(std::uint8_t x, std::uint8_t y, std::uint8_t colour) {
+  ForEachSetPixel(kMokSprite, [&](std::uint16_t dx, std::uint16_t dy) {
+    const std::uint8_t index = ToByte(long{colour} + 5);
+    PutPixel(x + dx, y + dy, index);
+  });
+}
+
+void ComposeFrame() {
+  ClearScreen();
+  for (I = 1; I <= kColumns; ++I)
+    for (J = 1; J <= kRows; ++J)
+      DrawBloc(Mul16(kCellPixels, I), Mul16(kCellPixels, J), Level(I, J), kGridColour);
+  DrawBloc(Mul16(kCellPixels, Edit_X), Mul16(kCellPixels, Edit_Y), Current, kCursorColour);
+  for (const Marker& m : kMarkers) {
+    const std::uint8_t x = MarkerCoordinate(m.x);
+    const std::uint8_t y = MarkerCoordinate(m.y);
+    PutMok(x, y, m.colour);
+  }
+  PresentFrame(Buffer);
+}
+
+}  // namespace tavro

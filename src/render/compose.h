@@ -1,0 +1,18 @@
+#pragma once
+// One frame of the editor, composed from nothing out of the level model and shown: black
+// background, the 20 x 22 grid of tiles in base colour 2, the cursor (the selected tile in
+// base colour 5 over the cell under it), and the start markers of the Mok and the ghosts
+// a, b, c and d, in that order, each over what was drawn before it.
+
+#include <cstdint>
+
+namespace tavro {
+
+// The start-marker sprite with its top-left corner at (x, y), in palette index colour + 5;
+// a sum above 255 is fatal error 201 before the first pixel is set.
+void PutMok(std::uint8_t x, std::uint8_t y, std::uint8_t colour);
+
+// Rebuilds the whole frame in the frame buffer and presents it.
+void ComposeFrame();
+
+}  // namespace tavro

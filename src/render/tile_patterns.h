@@ -1,0 +1,15 @@
+#pragma once
+// The pictures of bloc codes 1 to 23, as data.
+
+#include <array>
+
+#include "render/pattern.h"
+
+namespace tavro {
+
+inline constexpr int kPatternedCodes = 23;
+
+// kTilePatterns[code - 1] is the picture of bloc code 1..23.
+extern const std::array<Pattern, kPatternedCodes> kTilePatterns;
+
+}  // namespace tavro

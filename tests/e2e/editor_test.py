@@ -1,0 +1,198 @@
+"""The real editor in a real window: real keys in, pixels and files out.
+
+Run: editor_test.py TAVRO_BINARY [TestCase.test_name ...]"""
+
+import os
+import re
+import signal
+import sys
+import unittest
+
+from tavro_window import Editor, XServer, wait_for
+
+BINARY = None
+
+FAREWELL = b"Thanks for using Tavro . e-mail : tavro@example.org\n"
+ERROR_LINE = re.compile(rb"^Runtime error (\d{3}) at [0-9A-F]{4}:[0-9A-F]{4}\.\n$")
+
+
+def cell_pixel(frame, x, y, dx, dy):
+    """The palette index of pixel (dx, dy) of grid cell (x, y)."""
+    return frame[8 * y + dy][8 * x + dx]
+
+
+def new_level_raw():
+    return bytes([11] * 440 + [0] * 10)
+
+
+def export_text(cells, starts):
+    """The assembler source file of a level, written out independently of the program."""
+    pellets = sum(1 for c in cells if c in (11, 16))
+    header = [starts[0], starts[1], pellets] + list(starts[2:])
+    out = " dc.b " + ",".join(str(v) for v in header)
+    for y in range(22):
+        out += "\r\n dc.b " + "".join("%d," % cells[x * 22 + y] for x in range(20))
+    return out.encode()
+
+
+class EditorTest(unittest.TestCase):
+    def setUp(self):
+        self.server = XServer()
+        self.editors = []
+
+    def tearDown(self):
+        for editor in self.editors:
+            editor.cleanup()
+        self.server.close()
+
+    def start(self, **kwargs):
+        editor = Editor(BINARY, self.server, **kwargs)
+        self.editors.append(editor)
+        return editor
+
+    def test_black_until_the_first_key_then_a_new_level(self):
+        editor = self.start()
+        frame = editor.frame()
+        self.assertTrue(all(v == 0 for row in frame for v in row), "not black before a key")
+        frame = editor.start_reading()
+        for x in range(1, 21):
+            for y in range(1, 23):
+                if (x, y) != (1, 1):
+                    self.assertEqual(cell_pixel(frame, x, y, 4, 4), 25, (x, y))
+                    self.assertEqual(cell_pixel(frame, x, y, 3, 3), 0, (x, y))
+        # The cursor's vertical wall in 5, under ghost d's marker in 75.
+        self.assertEqual(cell_pixel(frame, 1, 1, 3, 0), 5)
+        self.assertEqual(cell_pixel(frame, 1, 1, 3, 6), 5)
+        self.assertEqual(cell_pixel(frame, 1, 1, 0, 0), 75)
+        self.assertEqual(cell_pixel(frame, 1, 1, 2, 1), 75)
+        self.assertEqual(cell_pixel(frame, 1, 1, 4, 4), 75)
+        self.assertEqual(cell_pixel(frame, 1, 1, 1, 1), 0)
+        self.assertEqual(editor.title(), "Tavro - LEVEL1 - 1,1 - tile 1")
+
+    def test_right_arrow_moves_the_cursor(self):
+        editor = self.start()
+        editor.start_reading()
+        editor.keys("Right")
+        frame = editor.wait_frame(lambda f: cell_pixel(f, 2, 1, 3, 0) == 5, "the cursor on 2,1")
+        self.assertEqual(cell_pixel(frame, 1, 1, 3, 0), 0)
+        self.assertEqual(cell_pixel(frame, 2, 1, 4, 4), 5)  # the cursor's wall covers the dot
+        self.assertEqual(editor.title(), "Tavro - LEVEL1 - 2,1 - tile 1")
+        editor.keys("Left", "Left")  # the second stops at the edge
+        editor.wait_frame(lambda f: cell_pixel(f, 1, 1, 3, 0) == 5, "the cursor back on 1,1")
+        wait_for(lambda: editor.title() == "Tavro - LEVEL1 - 1,1 - tile 1", "the title")
+
+    def test_stamps_draw_in_their_colours(self):
+        editor = self.start()
+        editor.start_reading()
+        # code 2 on 2,1; code 12 (typed as a double quote) on 3,1; code 17 (_) on 4,1;
+        # code 23 (9, then N fourteen times) on 5,1; code 0 on 6,1.
+        editor.keys("Right", "2", "Return", "Right", "quotedbl", "Return", "Right",
+                    "underscore", "Return", "Right", "9")
+        editor.keys(*(["n"] * 14))
+        editor.keys("Return", "Right", "0", "Return", "Right")
+        frame = editor.wait_frame(lambda f: cell_pixel(f, 7, 1, 4, 4) == 25 and
+                                  cell_pixel(f, 6, 1, 4, 4) == 0, "the stamps")
+        self.assertEqual(cell_pixel(frame, 2, 1, 0, 2), 2)   # horizontal wall, base colour
+        self.assertEqual(cell_pixel(frame, 3, 1, 2, 0), 3)   # wall end, base + 1
+        self.assertEqual(cell_pixel(frame, 4, 1, 2, 0), 7)   # double line, base + 5
+        self.assertEqual(cell_pixel(frame, 4, 1, 3, 0), 0)
+        self.assertEqual(cell_pixel(frame, 5, 1, 0, 2), 7)   # crossing, base + 5
+        self.assertEqual(cell_pixel(frame, 5, 1, 3, 0), 7)
+        self.assertEqual(cell_pixel(frame, 6, 1, 4, 4), 0)   # code 0 draws nothing
+        self.assertEqual(editor.title(), "Tavro - LEVEL1 - 7,1 - tile 0")
+
+    def test_markers_at_the_far_corner(self):
+        editor = self.start()
+        editor.start_reading()
+        editor.keys(*(["Right"] * 19 + ["Down"] * 21))
+        editor.keys("F1", "Left", "F2", "Left", "F3", "Left", "F4", "Left", "F5")
+        frame = editor.wait_frame(lambda f: cell_pixel(f, 16, 22, 0, 7) == 75, "five markers")
+        for x, colour in zip(range(20, 15, -1), (15, 45, 55, 65, 75)):
+            self.assertEqual(cell_pixel(frame, x, 22, 0, 0), colour, x)
+            self.assertEqual(cell_pixel(frame, x, 22, 7, 7), colour, x)
+            self.assertEqual(cell_pixel(frame, x, 22, 3, 3), colour, x)
+        # All five markers left cell 1,1: its dot shows again.
+        self.assertEqual(cell_pixel(frame, 1, 1, 4, 4), 25)
+
+    def test_save_writes_both_files_byte_for_byte(self):
+        editor = self.start()
+        editor.start_reading()
+        editor.keys("Down", "5", "Return", "Right", "F1", "Down", "Down", "F5", "s")
+        raw = wait_for(lambda: _read_if_size(editor.path("LEVEL1.RAW"), 450), "LEVEL1.RAW")
+        cells = [11] * 440
+        cells[0 * 22 + 1] = 5
+        starts = [12, 12, 0, 0, 0, 0, 0, 0, 12, 36]
+        self.assertEqual(raw, bytes(cells + starts))
+        lev = wait_for(lambda: _read_if_size(editor.path("LEVEL1.LEV"), None), "LEVEL1.LEV")
+        self.assertEqual(lev, export_text(cells, starts))
+        self.assertEqual(sorted(os.listdir(editor.dir)), ["LEVEL1.LEV", "LEVEL1.RAW"])
+
+    def test_load_reads_the_file_as_it_is_on_disk_now(self):
+        editor = self.start()
+        editor.start_reading()
+        level = bytearray(new_level_raw())
+        level[2 * 22 + 2] = 2         # cell 3,3: a horizontal wall
+        level[440:442] = bytes([48, 48])  # the Mok on cell 5,5
+        with open(editor.path("LEVEL1.RAW"), "wb") as f:
+            f.write(level)
+        editor.keys("l")
+        frame = editor.wait_frame(lambda f: cell_pixel(f, 5, 5, 0, 0) == 15, "the loaded level")
+        self.assertEqual(cell_pixel(frame, 3, 3, 0, 2), 2)
+        self.assertEqual(cell_pixel(frame, 3, 3, 4, 4), 2)
+        self.assertEqual(cell_pixel(frame, 1, 1, 3, 0), 5)  # the cursor stays where it was
+
+    def test_quit_says_goodbye(self):
+        editor = self.start()
+        editor.start_reading()
+        editor.keys("q")
+        status, out, err = editor.finish()
+        self.assertEqual((status, out, err), (0, FAREWELL, b""))
+        self.assertEqual(os.listdir(editor.dir), [])  # quitting does not save
+
+    def test_close_button_quits_like_q(self):
+        editor = self.start()
+        editor.start_reading()
+        editor.close_button()
+        status, out, err = editor.finish()
+        self.assertEqual((status, out, err), (0, FAREWELL, b""))
+
+    def test_loading_a_missing_file_is_error_2(self):
+        editor = self.start()
+        editor.start_reading()
+        editor.keys("l")
+        status, out, _ = editor.finish()
+        self.assertEqual(status, 2)
+        self.assertEqual(ERROR_LINE.match(out).group(1), b"002", out)
+
+    def test_ctrl_break_ends_with_255(self):
+        editor = self.start()
+        editor.start_reading()
+        editor.keys("s")  # something to lose would be lost: nothing saves on a break
+        wait_for(lambda: os.path.exists(editor.path("LEVEL1.LEV")), "the save")
+        before = open(editor.path("LEVEL1.RAW"), "rb").read()
+        editor.keys("Right", "5", "Return", "ctrl+Pause")
+        status, out, _ = editor.finish()
+        self.assertEqual(status, 255)
+        self.assertEqual(out, b"^C\n")
+        self.assertEqual(open(editor.path("LEVEL1.RAW"), "rb").read(), before)
+
+    def test_ctrl_c_in_the_terminal_ends_with_255(self):
+        editor = self.start()
+        editor.start_reading()
+        editor.process.send_signal(signal.SIGINT)
+        status, out, err = editor.finish()
+        self.assertEqual((status, out, err), (255, b"", b""))
+
+
+def _read_if_size(path, size):
+    try:
+        with open(path, "rb") as f:
+            data = f.read()
+    except FileNotFoundError:
+        return None
+    return data if size is None or len(data) == size else None
+
+
+if __name__ == "__main__":
+    BINARY = os.path.abspath(sys.argv[1])
+    unittest.main(argv=[sys.argv[0]] + sys.argv[2:], verbosity=2)

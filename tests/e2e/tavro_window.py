@@ -1,0 +1,220 @@
+"""Drives the real editor in a real X window: a private Xvfb server, real key presses through
+xdotool (XTEST), and the window's pixels read back and turned into palette indices."""
+
+import ctypes
+import ctypes.util
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+DATA = os.path.join(HERE, "..", "data")
+CONVERT = "/usr/bin/convert"
+
+WIDTH, HEIGHT = 320, 200
+
+
+def load_palette():
+    """The mode 13h palette as 8-bit RGB triples, from the tests' reference copy."""
+    colours = {}
+    with open(os.path.join(DATA, "vga_mode13_palette.txt")) as f:
+        for line in f:
+            if line.startswith("#") or not line.strip():
+                continue
+            index, r, g, b = (int(v) for v in line.split())
+            colours[index] = tuple((v * 255 + 31) // 63 for v in (r, g, b))
+    return colours
+
+
+PALETTE = load_palette()
+# Several indices share a colour (0 and 16, the black tail); the lowest index stands for it.
+INDEX_OF = {}
+for _i in sorted(PALETTE, reverse=True):
+    INDEX_OF[PALETTE[_i]] = _i
+
+
+class Timeout(AssertionError):
+    pass
+
+
+def wait_for(predicate, what, seconds=10.0, interval=0.02):
+    deadline = time.monotonic() + seconds
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Timeout("timed out waiting for " + what)
+        time.sleep(interval)
+
+
+class XServer:
+    """A private Xvfb server on a free display."""
+
+    def __init__(self):
+        r, w = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24",
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(w)
+        with os.fdopen(r) as f:
+            number = f.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.display = ":" + number
+        self.env = dict(os.environ, DISPLAY=self.display)
+        # Autorepeat would turn a slow test's key into many.
+        subprocess.run(["xset", "r", "off"], env=self.env, check=False)
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait(timeout=10)
+
+
+class Editor:
+    """One run of the editor on NAME in a temporary directory of its own."""
+
+    def __init__(self, binary, server, name="LEVEL1", workdir=None, args=None):
+        self.server = server
+        self.name = name
+        self.dir = workdir or tempfile.mkdtemp(prefix="tavro-e2e-")
+        self._own_dir = workdir is None
+        self.process = subprocess.Popen(
+            [binary] + (args if args is not None else [name]), cwd=self.dir, env=server.env,
+            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.window = wait_for(self._find_window, "the editor's window")
+
+    def _find_window(self):
+        if self.process.poll() is not None:
+            raise AssertionError("the editor ended early: status %d, output %r %r" % (
+                self.process.returncode, self.process.stdout.read(), self.process.stderr.read()))
+        found = subprocess.run(
+            ["xdotool", "search", "--onlyvisible", "--name", "^Tavro - " + self.name],
+            env=self.server.env, capture_output=True, text=True)
+        ids = found.stdout.split()
+        return ids[0] if ids else None
+
+    def path(self, filename):
+        return os.path.join(self.dir, filename)
+
+    def title(self):
+        return subprocess.run(["xdotool", "getwindowname", self.window], env=self.server.env,
+                              capture_output=True, text=True).stdout.strip()
+
+    def keys(self, *names):
+        """Real key presses, 12 ms apart (faster, SDL merges a release and press into a repeat)."""
+        subprocess.run(["xdotool", "key", "--delay", "12"] + list(names), env=self.server.env,
+                       check=True)
+
+    def frame(self):
+        """The picture in the window as 200 rows of 320 palette indices (None where a pixel
+        is no palette colour), sampled at the centre of each original pixel."""
+        shot = subprocess.run(
+            "xwd -id %s -silent | %s xwd:- -depth 8 ppm:-" % (self.window, CONVERT),
+            shell=True, env=self.server.env, capture_output=True, check=True).stdout
+        width, height, pixels = parse_ppm(shot)
+        # The picture keeps 4:3 and is centred, letterboxed in black.
+        scale = min(width / 320.0, height / 240.0)
+        pic_w, pic_h = 320 * scale, 240 * scale
+        left, top = (width - pic_w) / 2, (height - pic_h) / 2
+        rows = []
+        for y in range(HEIGHT):
+            wy = int(top + (y + 0.5) * pic_h / HEIGHT)
+            row = []
+            for x in range(WIDTH):
+                wx = int(left + (x + 0.5) * pic_w / WIDTH)
+                o = (wy * width + wx) * 3
+                row.append(INDEX_OF.get(tuple(pixels[o:o + 3])))
+            rows.append(row)
+        return rows
+
+    def wait_frame(self, predicate, what, seconds=10.0):
+        return wait_for(lambda: (lambda f: f if predicate(f) else None)(self.frame()), what,
+                        seconds, interval=0.05)
+
+    def start_reading(self):
+        """Presses a key that is no command until the first frame shows: only then is the
+        program known to read keys (the window maps before it has its focus)."""
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            self.keys("space")
+            try:
+                return self.wait_frame(lambda f: any(any(v != 0 for v in row) for row in f),
+                                       "the first frame", seconds=0.5)
+            except Timeout:
+                continue
+        raise Timeout("the editor never drew a frame")
+
+    def close_button(self):
+        """What a window manager sends when the user clicks the close button."""
+        send_delete_window(self.server.display, int(self.window))
+
+    def finish(self, timeout=10):
+        out, err = self.process.communicate(timeout=timeout)
+        return self.process.returncode, out, err
+
+    def cleanup(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        if self._own_dir:
+            shutil.rmtree(self.dir, ignore_errors=True)
+
+
+def parse_ppm(data):
+    fields = []
+    i = 0
+    while len(fields) < 4:
+        while data[i:i + 1].isspace():
+            i += 1
+        if data[i:i + 1] == b"#":
+            while data[i:i + 1] != b"\n":
+                i += 1
+            continue
+        j = i
+        while not data[j:j + 1].isspace():
+            j += 1
+        fields.append(data[i:j])
+        i = j
+    assert fields[0] == b"P6", fields[0]
+    return int(fields[1]), int(fields[2]), data[i + 1:]
+
+
+class _XClientMessageEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5)]
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [("xclient", _XClientMessageEvent), ("pad", ctypes.c_long * 24)]
+
+
+def send_delete_window(display_name, window):
+    """The WM_PROTOCOLS / WM_DELETE_WINDOW client message of a close button."""
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                               ctypes.POINTER(_XEvent)]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(display_name.encode())
+    if not display:
+        raise RuntimeError("cannot open display " + display_name)
+    event = _XEvent()
+    event.xclient.type = 33  # ClientMessage
+    event.xclient.window = window
+    event.xclient.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+    event.xclient.format = 32
+    event.xclient.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+    event.xclient.data[1] = 0  # CurrentTime
+    x11.XSendEvent(display, window, 0, 0, ctypes.byref(event))
+    x11.XFlush(display)
+    x11.XCloseDisplay(display)

@@ -1,0 +1,178 @@
+// The real window on SDL's offscreen video driver: what a present shows, read back from
+// the renderer.
+#include "platform/sdl_video.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "platform/letterbox.h"
+#include "platform/palette.h"
+#include "support/fake_platform.h"
+
+namespace tavro {
+namespace {
+
+using testing::FakePlatform;
+
+constexpr std::uint32_t kBlack = 0xFF000000;
+
+class SdlVideoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Offscreen unless the test runs on a real display (tests/e2e runs it under Xvfb).
+    const char* driver = std::getenv("TAVRO_TEST_VIDEODRIVER");
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver != nullptr ? driver : "offscreen",
+                            SDL_HINT_OVERRIDE);
+    video_.OpenWindow("Tavro - TEST");
+  }
+  void TearDown() override { video_.CloseWindow(); }
+
+  // The whole window as ARGB8888 pixels, row by row.
+  std::vector<std::uint32_t> ReadBack(int* w, int* h) {
+    SDL_Renderer* renderer = SDL_GetRenderer(video_.window());
+    EXPECT_EQ(SDL_GetRendererOutputSize(renderer, w, h), 0) << SDL_GetError();
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(*w) * *h);
+    EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                                   *w * 4), 0) << SDL_GetError();
+    return pixels;
+  }
+
+  void Resize(int w, int h) {
+    SDL_SetWindowSize(video_.window(), w, h);
+    SDL_PumpEvents();  // the renderer learns the new size from the window's events
+    video_.Redraw();
+  }
+
+  FakePlatform platform_;  // catches a fatal error instead of ending the test program
+  SdlVideo video_;
+};
+
+// A frame that uses every palette index: index (x + 3y) mod 256.
+std::vector<std::uint8_t> EveryIndex() {
+  std::vector<std::uint8_t> frame(64000);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x) frame[y * 320 + x] = static_cast<std::uint8_t>(x + 3 * y);
+  return frame;
+}
+
+// Each frame pixel's colour at the middle of the screen area it covers, and black outside
+// the picture (x0, y0, w, h).
+void ExpectPicture(const std::vector<std::uint32_t>& screen, int screen_w, int screen_h,
+                   int x0, int y0, int w, int h, const std::vector<std::uint8_t>& frame) {
+  const auto& palette = Argb8888Palette();
+  int wrong = 0;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      const int sx = x0 + (2 * x + 1) * w / 640, sy = y0 + (2 * y + 1) * h / 400;
+      const std::uint32_t got = screen[sy * screen_w + sx];
+      if (got != palette[frame[y * 320 + x]] && wrong++ < 5)
+        ADD_FAILURE() << "frame pixel " << x << "," << y << " shows " << std::hex << got;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  for (int sy = 0; sy < screen_h; ++sy) {
+    for (int sx = 0; sx < screen_w; ++sx) {
+      const bool inside = sx >= x0 && sx < x0 + w && sy >= y0 && sy < y0 + h;
+      if (!inside && screen[sy * screen_w + sx] != kBlack && wrong++ < 5)
+        ADD_FAILURE() << "letterbox pixel " << sx << "," << sy << " is not black";
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(SdlVideoTest, OpensBlackAtAFourByThreeSizeWithTheSoftwareRenderer) {
+  int w = 0, h = 0;
+  const auto screen = ReadBack(&w, &h);
+  // The largest whole multiple of 320 x 240 that fits the desktop.
+  EXPECT_EQ(w * 3, h * 4);
+  EXPECT_EQ(w % 320, 0);
+  SDL_Rect usable;
+  ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+  EXPECT_LE(w, usable.w);
+  EXPECT_LE(h, usable.h);
+  EXPECT_TRUE(w + 320 > usable.w || h + 240 > usable.h);
+  EXPECT_TRUE(std::all_of(screen.begin(), screen.end(),
+                          [](std::uint32_t p) { return p == kBlack; }));
+  SDL_RendererInfo info;
+  ASSERT_EQ(SDL_GetRendererInfo(SDL_GetRenderer(video_.window()), &info), 0);
+  EXPECT_STREQ(info.name, "software");
+  EXPECT_EQ(info.flags & SDL_RENDERER_PRESENTVSYNC, 0u);
+  EXPECT_STREQ(SDL_GetWindowTitle(video_.window()), "Tavro - TEST");
+  // Before the first frame a redraw is black too.
+  Resize(800, 500);
+  const auto resized = ReadBack(&w, &h);
+  EXPECT_TRUE(std::all_of(resized.begin(), resized.end(),
+                          [](std::uint32_t p) { return p == kBlack; }));
+}
+
+TEST_F(SdlVideoTest, PresentShowsEveryPixelInItsPaletteColour) {
+  const auto frame = EveryIndex();
+  video_.Present(frame.data());
+  int w = 0, h = 0;
+  const auto screen = ReadBack(&w, &h);
+  ExpectPicture(screen, w, h, 0, 0, w, h, frame);
+}
+
+TEST_F(SdlVideoTest, ResizedWindowLetterboxesTheLastFrame) {
+  const auto frame = EveryIndex();
+  video_.Present(frame.data());
+  int w = 0, h = 0;
+  Resize(1000, 600);  // wider than 4:3: black bars left and right
+  auto screen = ReadBack(&w, &h);
+  ASSERT_EQ(w, 1000);
+  ASSERT_EQ(h, 600);
+  ExpectPicture(screen, w, h, 100, 0, 800, 600, frame);
+  Resize(640, 600);  // taller than 4:3: black bars above and below
+  screen = ReadBack(&w, &h);
+  ExpectPicture(screen, w, h, 0, 60, 640, 480, frame);
+}
+
+TEST_F(SdlVideoTest, APresentReplacesTheWholePicture) {
+  std::vector<std::uint8_t> frame(64000, 4);  // red
+  video_.Present(frame.data());
+  frame.assign(64000, 0);
+  frame[0] = 15;  // one white pixel in the top-left corner
+  video_.Present(frame.data());
+  int w = 0, h = 0;
+  const auto screen = ReadBack(&w, &h);
+  ExpectPicture(screen, w, h, 0, 0, w, h, frame);
+}
+
+TEST_F(SdlVideoTest, FullscreenTogglesAndShowsTheFrameAgain) {
+  const auto frame = EveryIndex();
+  video_.Present(frame.data());
+  int window_w = 0, window_h = 0;
+  SDL_GetWindowSize(video_.window(), &window_w, &window_h);
+  const Uint32 desktop = SDL_WINDOW_FULLSCREEN_DESKTOP;
+
+  video_.ToggleFullscreen();
+  SDL_PumpEvents();
+  EXPECT_EQ(SDL_GetWindowFlags(video_.window()) & desktop, desktop);
+  SDL_Rect display;
+  ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0);
+  int w = 0, h = 0;
+  auto screen = ReadBack(&w, &h);
+  EXPECT_EQ(w, display.w);
+  EXPECT_EQ(h, display.h);
+  const PictureRect r = FitFourByThree(w, h);
+  ExpectPicture(screen, w, h, r.x, r.y, r.w, r.h, frame);
+
+  video_.ToggleFullscreen();
+  SDL_PumpEvents();
+  EXPECT_EQ(SDL_GetWindowFlags(video_.window()) & desktop, 0u);
+  screen = ReadBack(&w, &h);
+  EXPECT_EQ(w, window_w);
+  EXPECT_EQ(h, window_h);
+  ExpectPicture(screen, w, h, 0, 0, w, h, frame);
+}
+
+TEST_F(SdlVideoTest, TitleChanges) {
+  video_.SetTitle("Tavro - LEVEL1 - 3,4 - tile 12");
+  EXPECT_STREQ(SDL_GetWindowTitle(video_.window()), "Tavro - LEVEL1 - 3,4 - tile 12");
+}
+
+}  // namespace
+}  // namespace tavro
