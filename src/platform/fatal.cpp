@@ -12,7 +12,7 @@ namespace {
 
 // Every source file under src/, in this order; a test holds the list against the tree.
 // The error line names a file by its place here, so add new files at the end.
-constexpr std::array<std::string_view, 29> kSourceFiles = {
+constexpr std::array<std::string_view, 42> kSourceFiles = {
     "main.cpp",
     "editor/program.cpp",
     "editor/level.cpp",
@@ -42,6 +42,19 @@ constexpr std::array<std::string_view, 29> kSourceFiles = {
     "render/tile_patterns.cpp",
     "platform/palette.cpp",
     "platform/letterbox.cpp",
+    "tool/numbers.cpp",
+    "tool/check.cpp",
+    "tool/info.cpp",
+    "tool/tiled_map.cpp",
+    "tool/tmx.cpp",
+    "tool/tiled_json.cpp",
+    "tool/png.cpp",
+    "tool/picture.cpp",
+    "tool/tool_platform.cpp",
+    "tool/cli.cpp",
+    "tool/help.cpp",
+    "tool/commands.cpp",
+    "tool/tavro_level.cpp",
 };
 
 bool EndsWithPath(std::string_view path, std::string_view tail) {

@@ -111,6 +111,9 @@ code that occurs, with the code's tile, and the pellet count (dots and power dot
 
 Options:
   -h, --help  show this help
+
+Example:
+  tavro-level info LEVEL1.RAW
 )HELP";
 
 constexpr std::string_view kToTmxHelp = R"HELP(Usage: tavro-level to-tmx NAME.RAW [-o FILE.tmx]

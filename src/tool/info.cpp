@@ -12,8 +12,7 @@ void DescribeLevel(std::ostream& out) {
   out << "starts (column,row):\n";
   for (const Marker& m : kMarkers) {
     const Cell c = StartCell(m);
-    out << "  " << std::left << std::setw(8) << m.id << " "
-        << std::setw(5) << (std::to_string(c.x) + "," + std::to_string(c.y)) << std::right;
+    out << "  " << std::left << std::setw(8) << m.id << std::right << " " << c.x << "," << c.y;
     if (m.x % kGamePixelsPerCell != 0 || m.y % kGamePixelsPerCell != 0)
       out << "  start bytes " << +m.x << "," << +m.y << ", not multiples of 12";
     if (!InGrid(c)) out << "  outside the grid";

@@ -25,7 +25,9 @@ Image FrameImage(const std::uint8_t* frame, int scale, bool aspect) {
   // 200 rows on a 4:3 screen of 320 columns show as 240 square ones; each output row shows
   // the frame row it falls on.
   const int height = (aspect ? kScreenWidth * 3 / 4 : kScreenHeight) * scale;
-  Image image{.width = kScreenWidth * scale, .height = height};
+  Image image;
+  image.width = kScreenWidth * scale;
+  image.height = height;
   image.pixels.reserve(static_cast<std::size_t>(image.width) * image.height * 3);
   for (int row = 0; row < image.height; ++row) {
     const int y = row * kScreenHeight / image.height;
@@ -40,7 +42,10 @@ Image TilesetImage() {
   for (int code = 1; code <= kTileCount; ++code)
     DrawBloc(static_cast<std::uint16_t>((code - 1) * kTilePixels), 0,
              static_cast<std::uint8_t>(code), kGridColour);
-  Image image{.width = kTileCount * kTilePixels, .height = kTilePixels, .alpha = true};
+  Image image;
+  image.width = kTileCount * kTilePixels;
+  image.height = kTilePixels;
+  image.alpha = true;
   image.pixels.reserve(static_cast<std::size_t>(image.width) * image.height * 4);
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x) {

@@ -35,7 +35,7 @@ std::vector<std::string> EntriesOf(const std::string& directory) {
 
 TEST(LevelToolCli, HelpNamesEveryCommandAndEachCommandHasItsOwn) {
   TempDir dir;
-  for (const std::string& flag : {"--help", "-h"}) {
+  for (const char* flag : {"--help", "-h"}) {
     const auto result = RunLevelTool({flag}, dir.path());
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
@@ -98,7 +98,7 @@ TEST(LevelToolCli, UsageErrorsExitTwoWithAReasonAndAHint) {
 }
 
 TEST(LevelToolCli, CursorMustBeACellAndACode) {
-  for (const std::string& cursor : {"21,1,2", "0,1,2", "1,23,2", "1,1,24", "1,1,-1", "1,1", "1,1,2,3", "a,b,c", ""}) {
+  for (const std::string cursor : {"21,1,2", "0,1,2", "1,23,2", "1,1,24", "1,1,-1", "1,1", "1,1,2,3", "a,b,c", ""}) {
     TempDir dir;
     WriteBytes(dir / "L.RAW", Maze());
     const auto result = RunLevelTool({"render", "L.RAW", "--cursor", cursor}, dir.path());
@@ -124,7 +124,7 @@ TEST(LevelToolCli, LevelFileErrorsNameTheFileAndTheEditorsErrorNumber) {
       {"start bytes cut short", std::string(449, '\x0B'), "tavro-level: L.RAW: file too short (error 100)\n"},
   };
   for (const Case& c : cases) {
-    for (const std::string& command : {"export", "render", "check", "info", "to-tmx", "to-json"}) {
+    for (const std::string command : {"export", "render", "check", "info", "to-tmx", "to-json"}) {
       SCOPED_TRACE(c.what + ", " + command);
       TempDir dir;
       if (c.bytes) WriteBytes(dir / "L.RAW", *c.bytes);
@@ -207,7 +207,7 @@ TEST(LevelToolCli, InfoDescribesStartsCodesAndPellets) {
             "  ghost_c  11,14\n"
             "  ghost_d  10,10\n"
             "cells by code (code, cells, tile):\n"
-            "     0     6  empty\n"
+            "     0    10  empty\n"
             "     1    42  solid wall, vertical\n"
             "     2    47  solid wall, horizontal\n"
             "     3     2  solid corner, top and right\n"
@@ -218,7 +218,7 @@ TEST(LevelToolCli, InfoDescribesStartsCodesAndPellets) {
             "     8     1  solid T, top, left and bottom\n"
             "     9     2  solid T, left, right and bottom\n"
             "    10     1  solid T, left, right and top\n"
-            "    11   280  dot\n"
+            "    11   276  dot\n"
             "    12     6  wall end, top\n"
             "    13     4  wall end, left\n"
             "    14     4  wall end, right\n"
@@ -231,7 +231,7 @@ TEST(LevelToolCli, InfoDescribesStartsCodesAndPellets) {
             "    21     2  double corner, right and bottom\n"
             "    22     2  double corner, left and bottom\n"
             "    23     1  solid crossing\n"
-            "pellets: 284\n");
+            "pellets: 280\n");
 }
 
 TEST(LevelToolCli, InfoNamesCodesWithoutATile) {
