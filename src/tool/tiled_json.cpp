@@ -1,5 +1,7 @@
 #include "tool/tiled_json.h"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "tool/tool_error.h"
@@ -16,11 +18,16 @@ std::string RowsPlaceholder(std::size_t layer) { return "tavro-rows-" + std::to_
 std::string RowsText(const TiledLayer& layer, const std::string& indent) {
   std::string text = "[";
   for (std::size_t i = 0; i < layer.gids.size(); ++i) {
-    if (i % static_cast<std::size_t>(layer.width) == 0) text += "\n" + indent + " ";
+    if (i > 0) text += ",";
+    text += i % static_cast<std::size_t>(layer.width) == 0 ? "\n" + indent + " " : " ";
     text += std::to_string(layer.gids[i]);
-    if (i + 1 < layer.gids.size()) text += ", ";
   }
   return text + "\n" + indent + "]";
+}
+
+// A whole number as one, so that a point in a cell's middle reads 76 and not 76.0.
+Json Coordinate(double v) {
+  return v == std::floor(v) ? Json(static_cast<long long>(v)) : Json(v);
 }
 
 const Json& Member(const Json& object, const char* key, const char* what) {
@@ -117,7 +124,7 @@ std::string WriteTiledJson(const TiledMap& map) {
       Json objects = Json::array();
       for (const TiledObject& o : layer.objects) {
         objects.push_back({{"id", object_id++}, {"name", o.name}, {"type", ""},
-                           {"point", o.point}, {"x", o.x}, {"y", o.y}, {"width", 0},
+                           {"point", o.point}, {"x", Coordinate(o.x)}, {"y", Coordinate(o.y)}, {"width", 0},
                            {"height", 0}, {"rotation", 0}, {"visible", true}});
       }
       l["objects"] = std::move(objects);
