@@ -1,0 +1,114 @@
+// tavro-level render: the editor's picture of a level as a PNG, against a golden picture and
+// against the palette.
+
+#include <gtest/gtest.h>
+
+#include "platform/palette.h"
+#include "support/host_files.h"
+#include "support/level_text.h"
+#include "support/level_tool_process.h"
+#include "support/png_file.h"
+
+namespace tavro {
+namespace {
+
+using testing::Picture;
+using testing::ReadLevelText;
+using testing::ReadPng;
+using testing::RunLevelTool;
+using testing::TempDir;
+using testing::WriteBytes;
+
+const std::string kData = TAVRO_TEST_DATA_DIR;
+
+// Palette index as the picture's opaque RGBA pixel.
+std::uint32_t Colour(int index) { return Argb8888Palette()[index] << 8 | 0xFF; }
+
+Picture Render(const std::vector<std::string>& options) {
+  TempDir dir;
+  WriteBytes(dir / "maze.RAW", ReadLevelText(kData + "/tool/maze.level").raw);
+  std::vector<std::string> args = {"render", "maze.RAW", "-o", "out.png"};
+  args.insert(args.end(), options.begin(), options.end());
+  const auto result = RunLevelTool(args, dir.path());
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out + result.err, "");
+  const auto picture = ReadPng(dir / "out.png");
+  EXPECT_TRUE(picture.has_value());
+  return picture.value_or(Picture{});
+}
+
+// tests/data/tool/maze.png is the maze with the cursor on cell 10,12 showing code 2.
+TEST(LevelToolRender, MatchesTheGoldenPicture) {
+  const auto golden = ReadPng(kData + "/tool/maze.png");
+  ASSERT_TRUE(golden);
+  const Picture picture = Render({"--cursor", "10,12,2"});
+  ASSERT_EQ(picture.width, 320);
+  ASSERT_EQ(picture.height, 200);
+  int differ = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x) differ += picture.At(x, y) != golden->At(x, y);
+  EXPECT_EQ(differ, 0);
+}
+
+// What the editor draws where, from the level's own cells and starts.
+TEST(LevelToolRender, ShowsTheGridMarkersAndCursorInThePalettesColours) {
+  const Picture p = Render({"--cursor", "10,12,2"});
+  struct Spot {
+    const char* what;
+    int x, y, index;
+  };
+  const Spot spots[] = {
+      {"background, left of the grid", 0, 0, 0},
+      {"solid corner at cell 1,1, base colour 2", 8 + 2, 8 + 2, 2},
+      {"dot of cell 3,2", 24 + 4, 16 + 4, 25},
+      {"power dot of cell 2,2", 16 + 3, 16 + 3, 26},
+      {"wall end of cell 10,3, colour 2 + 1", 80 + 3, 24 + 0, 3},
+      {"double wall of cell 4,3, colour 2 + 5", 32 + 0, 24 + 2, 7},
+      {"crossing of cell 12,12, colour 2 + 5", 96 + 2, 96 + 0, 7},
+      {"cursor on cell 10,12: code 2 in colour 5", 80 + 0, 96 + 2, 5},
+      {"cell 10,12's own dot is hidden under the cursor's bar", 80 + 4, 96 + 4, 5},
+      {"the Mok's marker on cell 10,18, white", 80 + 0, 144 + 0, 15},
+      {"ghost a's marker on cell 9,14", 72 + 7, 112 + 7, 45},
+      {"ghost b's marker on cell 10,14", 80 + 2, 112 + 1, 55},
+      {"ghost c's marker on cell 11,14", 88 + 3, 112 + 3, 65},
+      {"ghost d's marker on cell 10,10", 80 + 0, 80 + 7, 75},
+      {"right of the grid", 168, 100, 0},
+  };
+  for (const Spot& s : spots) EXPECT_EQ(p.At(s.x, s.y), Colour(s.index)) << s.what;
+}
+
+TEST(LevelToolRender, WithoutCursorTheCellShowsItsOwnTile) {
+  const Picture p = Render({});
+  EXPECT_EQ(p.At(80 + 4, 96 + 4), Colour(25));  // cell 10,12's dot
+  EXPECT_EQ(p.At(80 + 0, 96 + 2), Colour(0));
+}
+
+// Each output pixel shows the 1x picture's pixel it falls on: N x N pixels for one, and with
+// --aspect 240 rows for the frame's 200.
+TEST(LevelToolRender, ScaleAndAspect) {
+  const Picture one = Render({"--cursor", "10,12,2"});
+  struct Case {
+    std::vector<std::string> options;
+    int scale, width, height;
+  };
+  const Case cases[] = {
+      {{"--scale", "3"}, 3, 960, 600},
+      {{"--aspect"}, 1, 320, 240},
+      {{"--scale=2", "--aspect"}, 2, 640, 480},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> options = c.options;
+    options.insert(options.end(), {"--cursor", "10,12,2"});
+    const Picture p = Render(options);
+    ASSERT_EQ(p.width, c.width);
+    ASSERT_EQ(p.height, c.height);
+    int differ = 0;
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x)
+        differ += p.At(x, y) != one.At(x / c.scale, y * 200 / p.height);
+    EXPECT_EQ(differ, 0) << c.options[0];
+  }
+}
+
+}  // namespace
+}  // namespace tavro
