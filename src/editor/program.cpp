@@ -1,5 +1,6 @@
 #include "editor/program.h"
 
+#include "editor/edit_level.h"
 #include "editor/level.h"
 #include "platform/console.h"
 #include "platform/process.h"
@@ -41,6 +42,7 @@ void ProgramEntry(const std::vector<std::string>& args) {
   Buffer = GetMem(kBufferSize);
   InitialiseModel(args[0]);
   SetGraphicsMode(args[0]);
+  EditLevel();
   SetTextMode();
   FreeMem(Buffer, kBufferSize);
   WriteConsoleLine("Thanks for using Tavro . e-mail : tavro@example.org");

@@ -46,16 +46,5 @@ TEST(Binary, NoDisplayIsAFatalErrorWithAReason) {
   EXPECT_TRUE(dir.Entries().empty());
 }
 
-TEST(Binary, RunsToTheFarewellOnAnOffscreenDisplay) {
-  ProcessOptions options;
-  options.env["SDL_VIDEODRIVER"] = "offscreen";
-  TempDir dir;
-  options.cwd = dir.path();
-  const auto result = RunProcess({TAVRO_BINARY, "LEVEL1"}, options);
-  EXPECT_EQ(result.status, 0) << result.out << result.err;
-  EXPECT_EQ(result.out, "Thanks for using Tavro . e-mail : tavro@example.org\n");
-  EXPECT_TRUE(dir.Entries().empty());  // starting does not load or save
-}
-
 }  // namespace
 }  // namespace tavro

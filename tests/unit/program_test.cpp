@@ -28,9 +28,11 @@ TEST(ProgramEntry, WrongArgumentCountPrintsUsageAndTouchesNothing) {
   }
 }
 
-TEST(ProgramEntry, NormalRunOpensTheWindowAndSaysGoodbye) {
+TEST(ProgramEntry, QuitRightAfterStartDrawsOneFrameAndSaysGoodbye) {
   FakePlatform platform;
+  platform.Type("q");
   EXPECT_EQ(platform.ExitStatusOf([] { ProgramEntry({"LEVEL1"}); }), 0);
+  EXPECT_EQ(platform.frames.size(), 1u);
   const std::vector<std::string> expected = {"allocate 65000", "open Tavro - LEVEL1", "close",
                                              "release 65000"};
   EXPECT_EQ(platform.events, expected);
