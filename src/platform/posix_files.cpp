@@ -116,7 +116,8 @@ std::uint16_t PosixFiles::Create(const std::string& name, int& handle) {
 }
 
 std::uint16_t PosixFiles::Open(const std::string& name, int& handle) {
-  const int fd = calls.open(name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC, 0);
+  const int fd =
+      calls.open(name.c_str(), (open_asks_write ? O_RDWR : O_RDONLY) | O_NOCTTY | O_CLOEXEC, 0);
   if (fd < 0) {
     if (errno != ENOENT) return FileErrorNumber(errno);
     // The file is missing (2) when its directory is there, else the path is (3).
@@ -129,7 +130,7 @@ std::uint16_t PosixFiles::Open(const std::string& name, int& handle) {
   std::uint16_t code = 0;
   if (calls.fstat(fd, &st) != 0) {
     code = FileErrorNumber(errno);
-  } else if (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0) {
+  } else if (!S_ISREG(st.st_mode) || (open_asks_write && (st.st_mode & 0222) == 0)) {
     code = kErrorAccessDenied;
   }
   if (code != 0) {

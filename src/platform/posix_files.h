@@ -53,6 +53,9 @@ class PosixFiles final : public FileHost {
   void Abandon(int handle) override;
 
   FileCalls calls = SystemFileCalls();
+  // Open asks for write access too, as the editor's load always has, so that a read-only
+  // level cannot be opened. tavro-level only reads the levels it opens and turns this off.
+  bool open_asks_write = true;
 
  private:
   // A file being created: where it is written, and where it goes at close.

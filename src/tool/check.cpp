@@ -61,8 +61,8 @@ void CheckReach(std::vector<Finding>& out) {
   while (!todo.empty()) {
     const Cell c = todo.front();
     todo.pop_front();
-    for (const Cell n : {Cell{c.x, c.y - 1}, Cell{c.x, c.y + 1}, Cell{c.x - 1, c.y},
-                         Cell{c.x + 1, c.y}}) {
+    for (const Cell n :
+         {Cell{c.x, c.y - 1}, Cell{c.x, c.y + 1}, Cell{c.x - 1, c.y}, Cell{c.x + 1, c.y}}) {
       if (!InGrid(n) || reached[index(n)] || IsWall(CodeAt(n))) continue;
       reached[index(n)] = true;
       todo.push_back(n);
@@ -82,7 +82,8 @@ CheckReport CheckLevel() {
   CheckCodes(report.findings);
   if (NeverPlaced()) {
     // Nothing about the starts or about reaching the pellets means anything yet.
-    report.findings.push_back({Cell{1, 1}, "the start markers were never placed (all five on cell 1,1)"});
+    report.findings.push_back(
+        {Cell{1, 1}, "the start markers were never placed (all five on cell 1,1)"});
   } else {
     CheckMarkers(report.findings);
     CheckReach(report.findings);

@@ -11,7 +11,8 @@ namespace tavro::level_tool {
 
 namespace {
 
-const OptionSpec* Find(const std::vector<OptionSpec>& specs, std::string_view name, char short_name) {
+const OptionSpec* Find(const std::vector<OptionSpec>& specs, std::string_view name,
+                       char short_name) {
   for (const OptionSpec& s : specs)
     if ((!name.empty() && s.name == name) || (short_name != 0 && s.short_name == short_name))
       return &s;
@@ -67,9 +68,11 @@ CommandLine ParseCommandLine(std::string_view command, const std::vector<OptionS
 std::string WithoutExtension(std::string_view path, std::string_view extension) {
   if (path.size() <= extension.size()) return std::string(path);
   const std::string_view tail = path.substr(path.size() - extension.size());
-  const bool same = std::equal(tail.begin(), tail.end(), extension.begin(), extension.end(),
-                               [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
-                                                           std::tolower(static_cast<unsigned char>(b)); });
+  const bool same =
+      std::equal(tail.begin(), tail.end(), extension.begin(), extension.end(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) ==
+               std::tolower(static_cast<unsigned char>(b));
+      });
   return std::string(same ? path.substr(0, path.size() - extension.size()) : path);
 }
 

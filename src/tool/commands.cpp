@@ -56,8 +56,6 @@ template <typename F>
 auto Naming(std::string_view file, F&& f) {
   try {
     return f();
-  } catch (const UsageError&) {
-    throw;
   } catch (const ToolError& e) {
     throw ToolError(std::string(file) + ": " + e.what());
   }
@@ -116,8 +114,8 @@ int Render(const Run& run) {
   if (const auto it = run.line.values.find("scale"); it != run.line.values.end()) {
     const auto n = ParseInt(it->second);
     if (!n || *n < 1 || *n > kMaxScale)
-      throw UsageError("render: --scale must be a whole number from 1 to 16, not '" +
-                       it->second + "'");
+      throw UsageError("render: --scale must be a whole number from 1 to 16, not '" + it->second +
+                       "'");
     scale = *n;
   }
   // No cursor: code 0 is the cursor that draws nothing.
@@ -160,7 +158,8 @@ int Check(const Run& run) {
     if (f.cell) run.out << ":" << f.cell->x << "," << f.cell->y;
     run.out << ": " << f.message << "\n";
   }
-  run.out << run.File() << ": " << report.pellets << (report.pellets == 1 ? " pellet\n" : " pellets\n");
+  run.out << run.File() << ": " << report.pellets
+          << (report.pellets == 1 ? " pellet\n" : " pellets\n");
   return report.findings.empty() ? 0 : 1;
 }
 
@@ -170,24 +169,20 @@ int Info(const Run& run) {
   return 0;
 }
 
-int ToMap(const Run& run, std::string_view extension,
-          std::string (*write)(const TiledMap&)) {
-  const std::string out =
-      run.Output(WithoutExtension(run.File(), ".RAW") + std::string(extension));
+int ToMap(const Run& run, std::string_view extension, std::string (*write)(const TiledMap&)) {
+  const std::string out = run.Output(WithoutExtension(run.File(), ".RAW") + std::string(extension));
   const std::string tileset = TilesetPath(out);
   RefuseOverwrite(run.File(), out);
   RefuseOverwrite(run.File(), tileset);
   LoadInput(run.File());
-  const TiledMap map = Naming(run.File(), [&] {
-    return MapOfLevel(std::filesystem::path(tileset).filename().string());
-  });
+  const TiledMap map = Naming(
+      run.File(), [&] { return MapOfLevel(std::filesystem::path(tileset).filename().string()); });
   WriteWholeFile(tileset, EncodePng(TilesetImage()));
   WriteWholeFile(out, write(map));
   return 0;
 }
 
-int FromMap(const Run& run, std::string_view extension,
-            TiledMap (*read)(std::string_view)) {
+int FromMap(const Run& run, std::string_view extension, TiledMap (*read)(std::string_view)) {
   const std::string out = run.Output(WithoutExtension(run.File(), extension) + ".RAW");
   RefuseOverwrite(run.File(), out);
   const std::string text = ReadWholeFile(run.File());
@@ -249,8 +244,8 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out) {
     return 0;
   }
   if (line.files.empty()) throw UsageError(name + ": no file given");
-  if (line.files.size() > 1) throw UsageError(name + ": one file only, not " +
-                                               std::to_string(line.files.size()));
+  if (line.files.size() > 1)
+    throw UsageError(name + ": one file only, not " + std::to_string(line.files.size()));
   ToolPlatform platform;
   return command->run(Run{line, out, platform});
 }

@@ -11,45 +11,54 @@ constexpr std::string_view kToolHelp = R"HELP(Usage: tavro-level COMMAND FILE [O
        tavro-level COMMAND --help
        tavro-level --help | --version
 
-The command-line companion of the Tavro level editor, for build pipelines, previews and
-checks: it reads and writes the editor's level files without a display, and converts levels
-to and from maps of the Tiled map editor. NAME.RAW is the editor's binary level file (450
-bytes), NAME.LEV its assembler source file.
+The command-line companion of the Tavro level editor, for build pipelines,
+previews and checks: it reads and writes the editor's level files without a
+display, and turns levels into maps of the Tiled map editor and back.
+NAME.RAW is the editor's binary level file (450 bytes), NAME.LEV its
+assembler source file.
 
 Commands:
-  export NAME.RAW [-o NAME.LEV]     write the assembler source file, as the editor saves it
+  export NAME.RAW [-o NAME.LEV]
+        write the assembler source file, byte for byte as the editor saves it
   render NAME.RAW [-o FILE.png] [--scale N] [--aspect] [--cursor X,Y,CODE]
-                                    draw the level as the editor shows it, as a PNG picture
-  check NAME.RAW                    report what to fix before playing the level
-  info NAME.RAW                     show the start cells, the cells of each code, the pellets
-  to-tmx NAME.RAW [-o FILE.tmx]     write the level as a Tiled map (TMX)
-  to-json NAME.RAW [-o FILE.json]   write the level as a Tiled map (JSON)
-  from-tmx FILE.tmx [-o NAME.RAW]   write the binary level file of a Tiled map (TMX)
-  from-json FILE.json [-o NAME.RAW] write the binary level file of a Tiled map (JSON)
+        draw the level as the editor shows it, as a PNG picture
+  check NAME.RAW
+        report what to fix before playing the level
+  info NAME.RAW
+        show the start cells, the cells of each code and the pellet count
+  to-tmx NAME.RAW [-o FILE.tmx]
+  to-json NAME.RAW [-o FILE.json]
+        write the level as a Tiled map, TMX or JSON
+  from-tmx FILE.tmx [-o NAME.RAW]
+  from-json FILE.json [-o NAME.RAW]
+        write the binary level file of a Tiled map
 
-Without -o, a command writes beside its file, under the file's name with the new extension
-(NAME.RAW gives NAME.LEV, NAME.png, NAME.tmx, NAME.json; FILE.tmx gives FILE.RAW). Every file
-is written under a temporary name and put in place only when it is complete, so a failure
-never leaves a half-written file; a command never writes over its own input.
+Without -o, a command writes beside its file, under the file's name with the
+new extension: NAME.RAW gives NAME.LEV, NAME.png, NAME.tmx or NAME.json, and
+FILE.tmx gives FILE.RAW. Every file is written under a temporary name and put
+in place only when it is complete, so a failure never leaves a half-written
+file; a command never writes over its own input.
 
 Options:
-  -h, --help      show this help, or a command's help after the command's name
-  --version       show the version
+  -h, --help     show this help, or a command's help after the command's name
+  --version      show the version
 
 Exit status:
   0  success; for check, a level with no findings
   1  check found something
-  2  a usage error; a file that cannot be read or written; a level or map that the output
-     cannot represent exactly. The reason is on standard error, as
-     "tavro-level: FILE: reason (error N)" for the editor's file errors.
+  2  a usage error, a file that cannot be read or written, or a level or map
+     that the output cannot hold exactly. The reason is on standard error:
+     "tavro-level: FILE: reason (error N)" for the editor's file errors, with
+     the editor's error number.
 )HELP";
 
 constexpr std::string_view kExportHelp = R"HELP(Usage: tavro-level export NAME.RAW [-o NAME.LEV]
 
-Writes the level's assembler source file byte for byte as the editor's save writes it (the
-same code does it): the line
+Writes the level's assembler source file byte for byte as the editor's save
+writes it (the same code does it): the line
    dc.b MokX,MokY,pellets,GaX,GaY,GbX,GbY,GcX,GcY,GdX,GdY
-then one " dc.b " line of 20 cells for each of the 22 rows, lines ended by CR LF.
+then one " dc.b " line of 20 cells for each of the 22 rows, CR LF before
+each row line.
 
 Options:
   -o, --output NAME.LEV  the file to write (default: NAME.LEV beside NAME.RAW)
@@ -60,39 +69,44 @@ Example:
 )HELP";
 
 constexpr std::string_view kRenderHelp =
-    R"HELP(Usage: tavro-level render NAME.RAW [-o FILE.png] [--scale N] [--aspect] [--cursor X,Y,CODE]
+    R"HELP(Usage: tavro-level render NAME.RAW [-o FILE.png] [--scale N] [--aspect]
+                          [--cursor X,Y,CODE]
 
-Draws the level as the editor shows it, in the colours of its palette, as a PNG picture:
-the 320 x 200 frame with the grid and the start markers of the Mok (white) and of ghosts
-a, b, c and d, each over the ones before it. The editor's cursor is drawn only when asked.
+Draws the level as the editor shows it, in the colours of its palette, as a
+PNG picture: the 320 x 200 frame with the grid and the start markers of the
+Mok (white) and of ghosts a, b, c and d, each over the ones before it. The
+editor's cursor is drawn only when asked for.
 
 Options:
-  -o, --output FILE.png  the picture to write (default: NAME.png beside NAME.RAW)
-  --scale N              make each pixel N x N pixels, N from 1 to 16 (default 1)
-  --aspect               give the picture the 4:3 shape of the original screen: each
-                         pixel 1.2 times as tall as it is wide (320 x 240 at scale 1)
-  --cursor X,Y,CODE      draw the cursor on cell X,Y (column 1..20, row 1..22) showing
-                         bloc code CODE (0..23; 0 shows no cursor)
+  -o, --output FILE.png  the picture to write (default: NAME.png beside
+                         NAME.RAW)
+  --scale N              make each pixel N x N pixels, N from 1 to 16
+                         (default 1)
+  --aspect               give the picture the 4:3 shape of the original
+                         screen: each pixel 1.2 times as tall as it is wide
+                         (320 x 240 at scale 1)
+  --cursor X,Y,CODE      draw the cursor on cell X,Y (column 1..20, row
+                         1..22) showing bloc code CODE (0..23; 0 shows none)
   -h, --help             show this help
 
 Example:
-  tavro-level render LEVEL1.RAW -o LEVEL1.png --scale 3 --aspect --cursor 10,12,2
+  tavro-level render LEVEL1.RAW -o LEVEL1.png --scale 3 --aspect
 )HELP";
 
 constexpr std::string_view kCheckHelp = R"HELP(Usage: tavro-level check NAME.RAW
 
-Reports what a level designer wants to know before playing the level, one finding a line,
-as NAME.RAW:X,Y: message (X the column, Y the row, from 1,1 at the top left), or as
-NAME.RAW: message for the level as a whole:
-  - a cell holding a code that draws nothing (24..255; 0, an empty cell, is fine)
-  - a start marker outside the grid, on a wall, or with start bytes that are not
-    multiples of 12 (not on a cell's corner)
+Reports what a level designer wants to know before playing the level, one
+finding a line, as "NAME.RAW:X,Y: message" (X the column, Y the row, 1,1 at
+the top left), or as "NAME.RAW: message" for the level as a whole:
+  - a cell holding a code that draws nothing (24..255; 0 is an empty cell)
+  - a start marker outside the grid, on a wall, or with start bytes that
+    are not multiples of 12 (not on a cell's corner)
   - start markers never placed: all five still on cell 1,1
-  - a dot or power dot that the Mok cannot reach from its start, moving up, down, left
-    and right through cells that are not walls (not checked while the Mok's start is
-    itself a finding)
+  - a dot or power dot that the Mok cannot reach from its start, moving up,
+    down, left and right through cells that are not walls (not looked for
+    while the Mok's start is itself a finding)
   - a level with no dots or power dots
-Then the count of pellets (dots and power dots), as NAME.RAW: N pellets.
+Then the count of pellets (dots and power dots): "NAME.RAW: N pellets".
 Walls are the codes 1..10, 12..15 and 17..23.
 
 Options:
@@ -106,8 +120,9 @@ Example:
 
 constexpr std::string_view kInfoHelp = R"HELP(Usage: tavro-level info NAME.RAW
 
-Describes the level: the cell (column,row) of each start marker, how many cells hold each
-code that occurs, with the code's tile, and the pellet count (dots and power dots).
+Describes the level: the cell (column,row) of each start marker, how many
+cells hold each code that occurs, with the code's tile, and the pellet count
+(dots and power dots).
 
 Options:
   -h, --help  show this help
@@ -118,16 +133,18 @@ Example:
 
 constexpr std::string_view kToTmxHelp = R"HELP(Usage: tavro-level to-tmx NAME.RAW [-o FILE.tmx]
 
-Writes the level as a map of the Tiled map editor in its XML format, TMX: a 20 x 22
-orthogonal map of 8 x 8 tiles with one tile layer, "level", stored as CSV, in which tile
-number N is bloc code N (an empty cell, code 0, has no tile), and an object layer
-"starts" with five points named mok, ghost_a, ghost_b, ghost_c and ghost_d, each in the
-middle of its start cell. The tile set's picture, the 23 tiles in the grid's colours, is
-written beside the map as FILE-tiles.png.
+Writes the level as a map of the Tiled map editor in its XML format, TMX:
+a 20 x 22 orthogonal map of 8 x 8 tiles with one tile layer, "level", kept
+as CSV, in which tile number N is bloc code N (an empty cell, code 0, has no
+tile), and an object layer "starts" with five points named mok, ghost_a,
+ghost_b, ghost_c and ghost_d, each in the middle of its start cell. The tile
+set's picture, the 23 tiles in the grid's colours, is written beside the map
+as FILE-tiles.png.
 
-A map holds only what it gives back exactly: cells of codes 0..23, and start bytes that
-are multiples of 12. Any other level is refused with exit status 2, and nothing is
-written. from-tmx turns the map back into the same 450 bytes.
+A map holds only what it gives back exactly: cells of codes 0..23, and start
+bytes that are multiples of 12. Any other level is refused with exit status
+2, and nothing is written. from-tmx turns the map back into the same 450
+bytes.
 
 Options:
   -o, --output FILE.tmx  the map to write (default: NAME.tmx beside NAME.RAW)
@@ -139,13 +156,15 @@ Example:
 
 constexpr std::string_view kToJsonHelp = R"HELP(Usage: tavro-level to-json NAME.RAW [-o FILE.json]
 
-Writes the level as a map of the Tiled map editor in its JSON format, with the same
-contents as to-tmx writes (see tavro-level to-tmx --help): one tile layer "level", the
-object layer "starts", and the tile set's picture beside the map as FILE-tiles.png.
-Levels that a map cannot hold exactly are refused with exit status 2.
+Writes the level as a map of the Tiled map editor in its JSON format, with
+what to-tmx writes (see tavro-level to-tmx --help): the tile layer "level",
+the object layer "starts", and the tile set's picture beside the map as
+FILE-tiles.png. A level that a map cannot hold exactly is refused with exit
+status 2.
 
 Options:
-  -o, --output FILE.json  the map to write (default: NAME.json beside NAME.RAW)
+  -o, --output FILE.json  the map to write (default: NAME.json beside
+                          NAME.RAW)
   -h, --help              show this help
 
 Example:
@@ -154,30 +173,35 @@ Example:
 
 constexpr std::string_view kFromTmxHelp = R"HELP(Usage: tavro-level from-tmx FILE.tmx [-o NAME.RAW]
 
-Writes the binary level file, 450 bytes, of a Tiled map in TMX format, as the editor saves
-it. The map must be what to-tmx writes, edited in Tiled or not: 20 x 22 orthogonal tiles of
-8 x 8 pixels, one tile set of 23 tiles, one tile layer stored as CSV with no flipped or
-rotated tiles, and the object layer "starts" holding exactly the points mok, ghost_a,
-ghost_b, ghost_c and ghost_d, no other layer. A point stands for the cell it lies in
-(columns 1..22, rows 1..22; columns 21 and 22 are right of the grid). Any other map is
-refused with exit status 2, saying why, and nothing is written.
+Writes the binary level file, 450 bytes, of a Tiled map in TMX format, as
+the editor saves it. The map must be what to-tmx writes, edited in Tiled or
+not: 20 x 22 orthogonal tiles of 8 x 8 pixels, one tile set of 23 tiles, one
+tile layer kept as CSV with no flipped or rotated tiles, and the object layer
+"starts" holding exactly the points mok, ghost_a, ghost_b, ghost_c and
+ghost_d; no other layer. A point stands for the cell it lies in (columns
+1..22, rows 1..22; columns 21 and 22 are right of the grid). Any other map
+is refused with exit status 2, saying why, and nothing is written.
 
 Options:
-  -o, --output NAME.RAW  the level file to write (default: FILE.RAW beside FILE.tmx)
+  -o, --output NAME.RAW  the level file to write (default: FILE.RAW beside
+                         FILE.tmx)
   -h, --help             show this help
 
 Example:
   tavro-level from-tmx maps/level1.tmx -o LEVEL1.RAW
 )HELP";
 
-constexpr std::string_view kFromJsonHelp = R"HELP(Usage: tavro-level from-json FILE.json [-o NAME.RAW]
+constexpr std::string_view kFromJsonHelp =
+    R"HELP(Usage: tavro-level from-json FILE.json [-o NAME.RAW]
 
-Writes the binary level file, 450 bytes, of a Tiled map in JSON format, as the editor saves
-it. The map must hold what from-tmx asks of a map (see tavro-level from-tmx --help), its
-tile layer's data a list of numbers; any other map is refused with exit status 2.
+Writes the binary level file, 450 bytes, of a Tiled map in JSON format, as
+the editor saves it. The map must hold what from-tmx asks of a map (see
+tavro-level from-tmx --help), its tile layer's data a list of numbers; any
+other map is refused with exit status 2, and nothing is written.
 
 Options:
-  -o, --output NAME.RAW  the level file to write (default: FILE.RAW beside FILE.json)
+  -o, --output NAME.RAW  the level file to write (default: FILE.RAW beside
+                         FILE.json)
   -h, --help             show this help
 
 Example:

@@ -16,8 +16,7 @@ std::string EncodePng(const Image& image) {
   control.format = image.alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
   const png_int_32 stride = image.width * image.Channels();
   png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&control, nullptr, &size, 0, image.pixels.data(), stride,
-                                 nullptr))
+  if (!png_image_write_to_memory(&control, nullptr, &size, 0, image.pixels.data(), stride, nullptr))
     throw ToolError(std::string("cannot encode the PNG: ") + control.message);
   std::string bytes(size, '\0');
   if (!png_image_write_to_memory(&control, bytes.data(), &size, 0, image.pixels.data(), stride,

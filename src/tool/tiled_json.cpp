@@ -1,7 +1,6 @@
 #include "tool/tiled_json.h"
 
 #include <cmath>
-
 #include <nlohmann/json.hpp>
 
 #include "tool/tool_error.h"
@@ -26,9 +25,7 @@ std::string RowsText(const TiledLayer& layer, const std::string& indent) {
 }
 
 // A whole number as one, so that a point in a cell's middle reads 76 and not 76.0.
-Json Coordinate(double v) {
-  return v == std::floor(v) ? Json(static_cast<long long>(v)) : Json(v);
-}
+Json Coordinate(double v) { return v == std::floor(v) ? Json(static_cast<long long>(v)) : Json(v); }
 
 const Json& Member(const Json& object, const char* key, const char* what) {
   const auto it = object.find(key);
@@ -123,9 +120,16 @@ std::string WriteTiledJson(const TiledMap& map) {
       l["draworder"] = "topdown";
       Json objects = Json::array();
       for (const TiledObject& o : layer.objects) {
-        objects.push_back({{"id", object_id++}, {"name", o.name}, {"type", ""},
-                           {"point", o.point}, {"x", Coordinate(o.x)}, {"y", Coordinate(o.y)}, {"width", 0},
-                           {"height", 0}, {"rotation", 0}, {"visible", true}});
+        objects.push_back({{"id", object_id++},
+                           {"name", o.name},
+                           {"type", ""},
+                           {"point", o.point},
+                           {"x", Coordinate(o.x)},
+                           {"y", Coordinate(o.y)},
+                           {"width", 0},
+                           {"height", 0},
+                           {"rotation", 0},
+                           {"visible", true}});
       }
       l["objects"] = std::move(objects);
     }
@@ -139,11 +143,17 @@ std::string WriteTiledJson(const TiledMap& map) {
   j["nextobjectid"] = object_id;
   Json tilesets = Json::array();
   for (const TiledTileset& t : map.tilesets) {
-    tilesets.push_back({{"firstgid", t.first_gid}, {"name", t.name},
-                        {"tilewidth", map.tile_width}, {"tileheight", map.tile_height},
-                        {"tilecount", t.tile_count.value_or(0)}, {"columns", t.columns},
-                        {"image", t.image}, {"imagewidth", t.image_width},
-                        {"imageheight", t.image_height}, {"margin", 0}, {"spacing", 0}});
+    tilesets.push_back({{"firstgid", t.first_gid},
+                        {"name", t.name},
+                        {"tilewidth", map.tile_width},
+                        {"tileheight", map.tile_height},
+                        {"tilecount", t.tile_count.value_or(0)},
+                        {"columns", t.columns},
+                        {"image", t.image},
+                        {"imagewidth", t.image_width},
+                        {"imageheight", t.image_height},
+                        {"margin", 0},
+                        {"spacing", 0}});
   }
   j["tilesets"] = std::move(tilesets);
 
@@ -194,9 +204,12 @@ TiledMap ReadTiledJson(std::string_view text) {
   for (const Json& l : layers) {
     if (!l.is_object()) throw ToolError("the map's layers hold something that is not a layer");
     const std::string type = StringMember(l, "type");
-    if (type == kTileLayerType) map.layers.push_back(ReadTileLayer(l));
-    else if (type == kObjectLayerType) map.layers.push_back(ReadObjectLayer(l));
-    else map.layers.push_back(NewLayer(type, StringMember(l, "name")));
+    if (type == kTileLayerType)
+      map.layers.push_back(ReadTileLayer(l));
+    else if (type == kObjectLayerType)
+      map.layers.push_back(ReadObjectLayer(l));
+    else
+      map.layers.push_back(NewLayer(type, StringMember(l, "name")));
   }
   return map;
 }

@@ -42,8 +42,8 @@ void CheckShape(const TiledMap& map) {
     throw ToolError("the map is " + map.orientation + ", not orthogonal");
   if (map.infinite) throw ToolError("the map is infinite; a level is 20 x 22 tiles");
   if (map.width != kColumns || map.height != kRows)
-    throw ToolError("the map is " + std::to_string(map.width) + " x " +
-                    std::to_string(map.height) + " tiles; a level is 20 x 22");
+    throw ToolError("the map is " + std::to_string(map.width) + " x " + std::to_string(map.height) +
+                    " tiles; a level is 20 x 22");
   if (map.tile_width != kTilePixels || map.tile_height != kTilePixels)
     throw ToolError("the map's tiles are " + std::to_string(map.tile_width) + " x " +
                     std::to_string(map.tile_height) + " pixels; a level's are 8 x 8");
@@ -149,8 +149,7 @@ TiledMap MapOfLevel(std::string_view tileset_image) {
                       std::to_string(m.y) +
                       " is not a multiple of 12; a map holds starts on cells only");
     const Cell c = StartCell(m);
-    starts.objects.push_back({std::string(m.id), true,
-                              (c.x - 1) * kTilePixels + kTilePixels / 2.0,
+    starts.objects.push_back({std::string(m.id), true, (c.x - 1) * kTilePixels + kTilePixels / 2.0,
                               (c.y - 1) * kTilePixels + kTilePixels / 2.0});
   }
   map.layers.push_back(std::move(starts));

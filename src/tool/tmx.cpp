@@ -1,9 +1,8 @@
 #include "tool/tmx.h"
 
 #include <charconv>
-#include <sstream>
-
 #include <pugixml.hpp>
+#include <sstream>
 
 #include "tool/numbers.h"
 #include "tool/tool_error.h"
@@ -70,8 +69,8 @@ int IntAttribute(pugi::xml_node node, const char* name) {
   if (!a) throw ToolError(std::string("the <") + node.name() + "> element has no " + name);
   const auto v = ParseInt(a.value());
   if (!v)
-    throw ToolError(std::string("the <") + node.name() + "> element's " + name + " \"" +
-                    a.value() + "\" is not a whole number");
+    throw ToolError(std::string("the <") + node.name() + "> element's " + name + " \"" + a.value() +
+                    "\" is not a whole number");
   return *v;
 }
 
@@ -79,28 +78,32 @@ double CoordinateAttribute(pugi::xml_node node, const char* name) {
   const pugi::xml_attribute a = node.attribute(name);
   if (!a) return 0;  // TMX leaves out a coordinate of 0
   const auto v = ParseDouble(a.value());
-  if (!v) throw ToolError(std::string("the object's ") + name + " \"" + a.value() + "\" is not a number");
+  if (!v)
+    throw ToolError(std::string("the object's ") + name + " \"" + a.value() + "\" is not a number");
   return *v;
 }
 
+// Numbers separated by commas; blanks and line breaks around them do not count, and a comma
+// after the last is allowed.
 std::vector<std::uint32_t> ReadCsv(std::string_view text) {
   std::vector<std::uint32_t> gids;
-  std::size_t pos = 0;
-  while (pos <= text.size()) {
-    const std::size_t comma = std::min(text.find(',', pos), text.size());
-    std::string_view item = text.substr(pos, comma - pos);
-    const auto first = item.find_first_not_of(" \t\r\n");
-    const auto last = item.find_last_not_of(" \t\r\n");
-    item = first == std::string_view::npos ? std::string_view() : item.substr(first, last - first + 1);
-    // A trailing comma leaves one empty item at the very end.
-    if (!(item.empty() && comma == text.size() && !gids.empty())) {
+  constexpr std::string_view kBlanks = " \t\r\n";
+  while (true) {
+    const std::size_t comma = text.find(',');
+    std::string_view item = text.substr(0, comma);
+    item.remove_prefix(std::min(item.find_first_not_of(kBlanks), item.size()));
+    item = item.substr(0, item.find_last_not_of(kBlanks) + 1);
+    const bool last = comma == std::string_view::npos;
+    if (!(last && item.empty() && !gids.empty())) {
       const auto gid = ParseUnsigned(item);
-      if (!gid) throw ToolError("the tile layer's CSV data holds \"" + std::string(item) + "\", not a tile number");
+      if (!gid)
+        throw ToolError("the tile layer's CSV data holds \"" + std::string(item) +
+                        "\", not a tile number");
       gids.push_back(*gid);
     }
-    pos = comma + 1;
+    if (last) return gids;
+    text.remove_prefix(comma + 1);
   }
-  return gids;
 }
 
 TiledLayer ReadTileLayer(pugi::xml_node node) {
@@ -113,7 +116,9 @@ TiledLayer ReadTileLayer(pugi::xml_node node) {
   if (encoding != "csv" || data.attribute("compression"))
     throw ToolError("the tile layer \"" + layer.name + "\" is stored as " +
                     (encoding.empty() ? std::string("XML") : encoding) +
-                    (data.attribute("compression") ? std::string(" with ") + data.attribute("compression").value() : "") +
+                    (data.attribute("compression")
+                         ? std::string(" with ") + data.attribute("compression").value()
+                         : "") +
                     "; set the map's tile layer format to CSV");
   layer.gids = ReadCsv(data.text().get());
   return layer;
@@ -153,8 +158,10 @@ std::string WriteTmx(const TiledMap& map) {
   int layer_id = 1;
   int object_id = 1;
   for (const TiledLayer& layer : map.layers) {
-    if (layer.type == kTileLayerType) WriteTileLayer(node, layer, layer_id++);
-    else WriteObjectLayer(node, layer, layer_id++, object_id);
+    if (layer.type == kTileLayerType)
+      WriteTileLayer(node, layer, layer_id++);
+    else
+      WriteObjectLayer(node, layer, layer_id++, object_id);
   }
   std::ostringstream out;
   doc.save(out, " ", pugi::format_default, pugi::encoding_utf8);

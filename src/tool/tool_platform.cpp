@@ -23,7 +23,7 @@ constexpr ErrorText kErrorTexts[] = {
     {kErrorFileNotFound, "file not found", true},
     {kErrorPathNotFound, "path not found", true},
     {kErrorTooManyOpenFiles, "too many open files", true},
-    {kErrorAccessDenied, "access denied: not a writable ordinary file", true},
+    {kErrorAccessDenied, "access denied", true},
     {kErrorShortRead, "file too short", true},
     {kErrorShortWrite, "disk full", true},
     {kErrorWriteProtected, "read-only file system", true},
@@ -68,6 +68,8 @@ ToolPlatform::ToolPlatform() : hosts_(std::make_unique<Hosts>()) {
   p.process = &hosts_->process;
   p.console = &hosts_->console;
   p.video = &hosts_->video;
+  // The tool only reads the levels it opens, so a read-only level will do.
+  hosts_->files.open_asks_write = false;
   p.files = &hosts_->files;  // no keyboard: the tool reads no keys
   InstallPlatform(p);
   try {

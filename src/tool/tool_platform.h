@@ -4,8 +4,8 @@
 // the command as a FatalExit, which the command reports with the file it was working on.
 
 #include <array>
-#include <memory>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 

@@ -59,8 +59,8 @@ TEST(LevelToolCheck, WallsAreTheSolidWallsWallEndsDoubleWallsAndTheCrossing) {
     TempDir dir;
     WriteBytes(dir / "L.RAW", raw);
     const auto result = RunLevelTool({"check", "L.RAW"}, dir.path());
-    const bool wall = (code >= 1 && code <= 10) || (code >= 12 && code <= 15) ||
-                      (code >= 17 && code <= 23);
+    const bool wall =
+        (code >= 1 && code <= 10) || (code >= 12 && code <= 15) || (code >= 17 && code <= 23);
     const bool reached = result.out.find("L.RAW:3,1: dot cannot be reached") == std::string::npos;
     EXPECT_EQ(reached, !wall) << result.out;
     EXPECT_EQ(result.out.find("L.RAW:2,1: code") != std::string::npos, code > 23) << result.out;

@@ -20,7 +20,7 @@ using testing::TempDir;
 using testing::WriteBytes;
 
 const std::string kData = TAVRO_TEST_DATA_DIR;
-const std::vector<std::string> kCommands = {"export", "render", "check",    "info",
+const std::vector<std::string> kCommands = {"export", "render",  "check",    "info",
                                             "to-tmx", "to-json", "from-tmx", "from-json"};
 
 std::string Maze() { return ReadLevelText(kData + "/tool/maze.level").raw; }
@@ -57,8 +57,8 @@ TEST(LevelToolCli, HelpNamesEveryCommandAndEachCommandHasItsOwn) {
 
 TEST(LevelToolCli, Version) {
   TempDir dir;
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"--version"},
-                                               {"check", "--version"}}) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--version"}, {"check", "--version"}}) {
     const auto result = RunLevelTool(args, dir.path());
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "tavro-level (Tavro) 0.5.0\n");
@@ -76,15 +76,27 @@ TEST(LevelToolCli, UsageErrorsExitTwoWithAReasonAndAHint) {
       {{}, "tavro-level: no command given\n" + tool_hint},
       {{"frobnicate", "L.RAW"}, "tavro-level: unknown command 'frobnicate'\n" + tool_hint},
       {{"export"}, "tavro-level: export: no file given\nTry 'tavro-level export --help'.\n"},
-      {{"check", "A.RAW", "B.RAW"}, "tavro-level: check: one file only, not 2\nTry 'tavro-level check --help'.\n"},
-      {{"export", "--bogus", "L.RAW"}, "tavro-level: export: unknown option '--bogus'\nTry 'tavro-level export --help'.\n"},
-      {{"check", "--aspect", "L.RAW"}, "tavro-level: check: unknown option '--aspect'\nTry 'tavro-level check --help'.\n"},
-      {{"export", "L.RAW", "-o"}, "tavro-level: export: option --output needs a value\nTry 'tavro-level export --help'.\n"},
-      {{"export", "-o", "A.LEV", "--output=B.LEV", "L.RAW"}, "tavro-level: export: option --output given twice\nTry 'tavro-level export --help'.\n"},
-      {{"render", "L.RAW", "--aspect=yes"}, "tavro-level: render: option --aspect takes no value\nTry 'tavro-level render --help'.\n"},
-      {{"render", "L.RAW", "--scale", "0"}, "tavro-level: render: --scale must be a whole number from 1 to 16, not '0'\nTry 'tavro-level render --help'.\n"},
-      {{"render", "L.RAW", "--scale=17"}, "tavro-level: render: --scale must be a whole number from 1 to 16, not '17'\nTry 'tavro-level render --help'.\n"},
-      {{"render", "L.RAW", "--scale", "2x"}, "tavro-level: render: --scale must be a whole number from 1 to 16, not '2x'\nTry 'tavro-level render --help'.\n"},
+      {{"check", "A.RAW", "B.RAW"},
+       "tavro-level: check: one file only, not 2\nTry 'tavro-level check --help'.\n"},
+      {{"export", "--bogus", "L.RAW"},
+       "tavro-level: export: unknown option '--bogus'\nTry 'tavro-level export --help'.\n"},
+      {{"check", "--aspect", "L.RAW"},
+       "tavro-level: check: unknown option '--aspect'\nTry 'tavro-level check --help'.\n"},
+      {{"export", "L.RAW", "-o"},
+       "tavro-level: export: option --output needs a value\nTry 'tavro-level export --help'.\n"},
+      {{"export", "-o", "A.LEV", "--output=B.LEV", "L.RAW"},
+       "tavro-level: export: option --output given twice\nTry 'tavro-level export --help'.\n"},
+      {{"render", "L.RAW", "--aspect=yes"},
+       "tavro-level: render: option --aspect takes no value\nTry 'tavro-level render --help'.\n"},
+      {{"render", "L.RAW", "--scale", "0"},
+       "tavro-level: render: --scale must be a whole number from 1 to 16, not '0'\nTry "
+       "'tavro-level render --help'.\n"},
+      {{"render", "L.RAW", "--scale=17"},
+       "tavro-level: render: --scale must be a whole number from 1 to 16, not '17'\nTry "
+       "'tavro-level render --help'.\n"},
+      {{"render", "L.RAW", "--scale", "2x"},
+       "tavro-level: render: --scale must be a whole number from 1 to 16, not '2x'\nTry "
+       "'tavro-level render --help'.\n"},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -98,13 +110,16 @@ TEST(LevelToolCli, UsageErrorsExitTwoWithAReasonAndAHint) {
 }
 
 TEST(LevelToolCli, CursorMustBeACellAndACode) {
-  for (const std::string cursor : {"21,1,2", "0,1,2", "1,23,2", "1,1,24", "1,1,-1", "1,1", "1,1,2,3", "a,b,c", ""}) {
+  for (const std::string cursor :
+       {"21,1,2", "0,1,2", "1,23,2", "1,1,24", "1,1,-1", "1,1", "1,1,2,3", "a,b,c", ""}) {
     TempDir dir;
     WriteBytes(dir / "L.RAW", Maze());
     const auto result = RunLevelTool({"render", "L.RAW", "--cursor", cursor}, dir.path());
     EXPECT_EQ(result.status, 2) << cursor;
-    EXPECT_EQ(result.err, "tavro-level: render: --cursor is X,Y,CODE with X 1..20, Y 1..22 and CODE 0..23, not '" +
-                              cursor + "'\nTry 'tavro-level render --help'.\n");
+    EXPECT_EQ(
+        result.err,
+        "tavro-level: render: --cursor is X,Y,CODE with X 1..20, Y 1..22 and CODE 0..23, not '" +
+            cursor + "'\nTry 'tavro-level render --help'.\n");
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"L.RAW"});
   }
 }
@@ -120,8 +135,10 @@ TEST(LevelToolCli, LevelFileErrorsNameTheFileAndTheEditorsErrorNumber) {
   const Case cases[] = {
       {"missing", std::nullopt, "tavro-level: L.RAW: file not found (error 2)\n"},
       {"empty", "", "tavro-level: L.RAW: file too short (error 100)\n"},
-      {"grid cut short", std::string(439, '\x0B'), "tavro-level: L.RAW: file too short (error 100)\n"},
-      {"start bytes cut short", std::string(449, '\x0B'), "tavro-level: L.RAW: file too short (error 100)\n"},
+      {"grid cut short", std::string(439, '\x0B'),
+       "tavro-level: L.RAW: file too short (error 100)\n"},
+      {"start bytes cut short", std::string(449, '\x0B'),
+       "tavro-level: L.RAW: file too short (error 100)\n"},
   };
   for (const Case& c : cases) {
     for (const std::string command : {"export", "render", "check", "info", "to-tmx", "to-json"}) {
@@ -137,6 +154,29 @@ TEST(LevelToolCli, LevelFileErrorsNameTheFileAndTheEditorsErrorNumber) {
   }
 }
 
+// The editor's load asks for write access, so that it cannot open a read-only level; the tool
+// only reads, and takes levels from read-only checkouts and directories.
+TEST(LevelToolCli, ReadsLevelsThatCannotBeWritten) {
+  TempDir dir;
+  WriteBytes(dir / "L.RAW", Maze());
+  std::filesystem::permissions(dir / "L.RAW", std::filesystem::perms::owner_read);
+  for (const std::string command : {"export", "render", "check", "info", "to-tmx", "to-json"}) {
+    const auto result = RunLevelTool({command, "L.RAW"}, dir.path());
+    EXPECT_EQ(result.status, 0) << command << ": " << result.err;
+  }
+  EXPECT_EQ(ReadBytes(dir / "L.RAW"), Maze());
+  EXPECT_EQ(testing::ModeOf(dir / "L.RAW"), 0400u);
+}
+
+TEST(LevelToolCli, ALevelThatIsNoFileIsRefused) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "L.RAW");
+  const auto result = RunLevelTool({"check", "L.RAW"}, dir.path());
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err, "tavro-level: L.RAW: access denied (error 5)\n");
+  EXPECT_EQ(result.out, "");
+}
+
 TEST(LevelToolCli, OutputErrorsNameTheOutputAndLeaveNothingBehind) {
   TempDir dir;
   WriteBytes(dir / "L.RAW", Maze());
@@ -148,13 +188,19 @@ TEST(LevelToolCli, OutputErrorsNameTheOutputAndLeaveNothingBehind) {
     std::string err;
   };
   const Case cases[] = {
-      {{"export", "L.RAW", "-o", "nowhere/L.LEV"}, "tavro-level: nowhere/L.LEV: path not found (error 3)\n"},
-      {{"export", "L.RAW", "-o", "sub/old.LEV"}, "tavro-level: sub/old.LEV: access denied: not a writable ordinary file (error 5)\n"},
-      {{"export", "L.RAW", "-o", "sub"}, "tavro-level: sub: access denied: not a writable ordinary file (error 5)\n"},
-      {{"render", "L.RAW", "-o", "nowhere/L.png"}, "tavro-level: nowhere/L.png: path not found (error 3)\n"},
-      {{"to-tmx", "L.RAW", "-o", "nowhere/L.tmx"}, "tavro-level: nowhere/L-tiles.png: path not found (error 3)\n"},
-      {{"export", "L.RAW", "-o", "L.RAW"}, "tavro-level: L.RAW: is the input file; give another name with -o\n"},
-      {{"render", "L.RAW", "-o", "./L.RAW"}, "tavro-level: ./L.RAW: is the input file; give another name with -o\n"},
+      {{"export", "L.RAW", "-o", "nowhere/L.LEV"},
+       "tavro-level: nowhere/L.LEV: path not found (error 3)\n"},
+      {{"export", "L.RAW", "-o", "sub/old.LEV"},
+       "tavro-level: sub/old.LEV: access denied (error 5)\n"},
+      {{"export", "L.RAW", "-o", "sub"}, "tavro-level: sub: access denied (error 5)\n"},
+      {{"render", "L.RAW", "-o", "nowhere/L.png"},
+       "tavro-level: nowhere/L.png: path not found (error 3)\n"},
+      {{"to-tmx", "L.RAW", "-o", "nowhere/L.tmx"},
+       "tavro-level: nowhere/L-tiles.png: path not found (error 3)\n"},
+      {{"export", "L.RAW", "-o", "L.RAW"},
+       "tavro-level: L.RAW: is the input file; give another name with -o\n"},
+      {{"render", "L.RAW", "-o", "./L.RAW"},
+       "tavro-level: ./L.RAW: is the input file; give another name with -o\n"},
   };
   for (const Case& c : cases) {
     const auto result = RunLevelTool(c.args, dir.path());
@@ -178,7 +224,8 @@ TEST(LevelToolCli, DefaultOutputsLieBesideTheInput) {
       {{"render", "sub/LEVEL1.RAW"}, {"LEVEL1.RAW", "LEVEL1.png"}},
       {{"to-tmx", "sub/LEVEL1.RAW"}, {"LEVEL1-tiles.png", "LEVEL1.RAW", "LEVEL1.tmx"}},
       {{"to-json", "sub/LEVEL1.RAW"}, {"LEVEL1-tiles.png", "LEVEL1.RAW", "LEVEL1.json"}},
-      {{"to-tmx", "sub/LEVEL1.RAW", "-o", "sub/maps.v2"}, {"LEVEL1.RAW", "maps-tiles.png", "maps.v2"}},
+      {{"to-tmx", "sub/LEVEL1.RAW", "-o", "sub/maps.v2"},
+       {"LEVEL1.RAW", "maps-tiles.png", "maps.v2"}},
   };
   for (const Case& c : cases) {
     TempDir dir;

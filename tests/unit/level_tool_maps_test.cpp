@@ -125,7 +125,7 @@ struct MapCase {
 };
 
 std::vector<MapCase> MapCases() {
-  auto objects = [](TiledMap& m) -> auto& { return m.layers[1].objects; };
+  auto objects = [](TiledMap & m) -> auto& { return m.layers[1].objects; };
   return {
       {"orientation", [](TiledMap& m) { m.orientation = "isometric"; },
        "the map is isometric, not orthogonal"},
@@ -134,7 +134,8 @@ std::vector<MapCase> MapCases() {
       {"width", [](TiledMap& m) { m.width = 21; }, "the map is 21 x 22 tiles; a level is 20 x 22"},
       {"tile size", [](TiledMap& m) { m.tile_height = 16; },
        "the map's tiles are 8 x 16 pixels; a level's are 8 x 8"},
-      {"image layer", [](TiledMap& m) { m.layers.push_back(level_tool::NewLayer("imagelayer", "sky")); },
+      {"image layer",
+       [](TiledMap& m) { m.layers.push_back(level_tool::NewLayer("imagelayer", "sky")); },
        "the map has a layer \"sky\" of type imagelayer; a level has one tile layer and the "
        "object layer \"starts\""},
       {"other object layer",
@@ -172,8 +173,7 @@ std::vector<MapCase> MapCases() {
            if (gid != 0) gid += 4;
        },
        ""},
-      {"tile below the set's first number",
-       [](TiledMap& m) { m.tilesets[0].first_gid = 2; },
+      {"tile below the set's first number", [](TiledMap& m) { m.tilesets[0].first_gid = 2; },
        "the tile on cell 1,2 (number 1) is not one of the level's 23 tiles"},
       {"missing marker", [=](TiledMap& m) { objects(m).pop_back(); },
        "the layer \"starts\" has no ghost_d"},
@@ -213,8 +213,8 @@ TEST(LevelToolMaps, APointStandsForTheCellItLiesIn) {
   PutInModel(Maze());
   TiledMap map = MapOfLevel("tiles.png");
   auto& mok = map.layers[1].objects[0];
-  const std::pair<double, std::uint8_t> cases[] = {
-      {0, 0}, {7.99, 0}, {8, 12}, {75, 108}, {160, 240}, {168, 252}, {175.9, 252}};
+  const std::pair<double, std::uint8_t> cases[] = {{0, 0},     {7.99, 0},  {8, 12},     {75, 108},
+                                                   {160, 240}, {168, 252}, {175.9, 252}};
   for (const auto& [x, byte] : cases) {
     mok.x = x;
     mok.y = x;
@@ -271,14 +271,18 @@ TEST(LevelToolMaps, TmxTextThatIsNoMapIsRefused) {
        "to CSV"},
       {Replaced(tmx, " encoding=\"csv\"", ""),
        "the tile layer \"level\" is stored as XML; set the map's tile layer format to CSV"},
-      {Replaced(tmx, "5,2,2,", "5,x,2,"), "the tile layer's CSV data holds \"x\", not a tile number"},
-      {Replaced(tmx, "5,2,2,", "5,-2,2,"), "the tile layer's CSV data holds \"-2\", not a tile number"},
+      {Replaced(tmx, "5,2,2,", "5,x,2,"),
+       "the tile layer's CSV data holds \"x\", not a tile number"},
+      {Replaced(tmx, "5,2,2,", "5,-2,2,"),
+       "the tile layer's CSV data holds \"-2\", not a tile number"},
       {Replaced(tmx, "x=\"76\"", "x=\"left\""), "the object's x \"left\" is not a number"},
   };
   for (const auto& [text, refusal] : cases) {
     const std::string got = Refusal([&] { (void)ReadTmx(text); });
-    if (refusal.starts_with("not XML")) EXPECT_TRUE(got.starts_with("not XML: ")) << got;
-    else EXPECT_EQ(got, refusal);
+    if (refusal.starts_with("not XML"))
+      EXPECT_TRUE(got.starts_with("not XML: ")) << got;
+    else
+      EXPECT_EQ(got, refusal);
   }
 }
 
@@ -305,8 +309,10 @@ TEST(LevelToolMaps, JsonTextThatIsNoMapIsRefused) {
   };
   for (const auto& [text, refusal] : cases) {
     const std::string got = Refusal([&] { (void)ReadTiledJson(text); });
-    if (refusal == "not JSON") EXPECT_TRUE(got.starts_with("not JSON: parse error at line ")) << got;
-    else EXPECT_EQ(got, refusal);
+    if (refusal == "not JSON")
+      EXPECT_TRUE(got.starts_with("not JSON: parse error at line ")) << got;
+    else
+      EXPECT_EQ(got, refusal);
   }
 }
 

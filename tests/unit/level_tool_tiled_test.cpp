@@ -75,7 +75,8 @@ TEST_F(LevelToolTiled, OurTmxExportedByTiledToJsonMatchesOurJson) {
     ExportMap("ours.tmx", "tiled.json");
     const Json tiled = ReadJson("tiled.json");
     const Json ours = ReadJson("ours.json");
-    for (const char* key : {"orientation", "width", "height", "tilewidth", "tileheight", "infinite"})
+    for (const char* key :
+         {"orientation", "width", "height", "tilewidth", "tileheight", "infinite"})
       EXPECT_EQ(tiled[key], ours[key]) << key;
     ASSERT_EQ(tiled["layers"].size(), 2u);
     EXPECT_EQ(Layer(tiled, "tilelayer")["data"], Layer(ours, "tilelayer")["data"]);
@@ -89,7 +90,8 @@ TEST_F(LevelToolTiled, OurTmxExportedByTiledToJsonMatchesOurJson) {
       for (const char* key : {"name", "point", "x", "y"})
         EXPECT_EQ(tiled_objects[i][key], our_objects[i][key]) << i << " " << key;
     ASSERT_EQ(tiled["tilesets"].size(), 1u);
-    for (const char* key : {"firstgid", "tilecount", "columns", "image", "imagewidth", "imageheight"})
+    for (const char* key :
+         {"firstgid", "tilecount", "columns", "image", "imagewidth", "imageheight"})
       EXPECT_EQ(tiled["tilesets"][0][key], ours["tilesets"][0][key]) << key;
   }
 }
