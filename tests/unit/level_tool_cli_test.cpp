@@ -238,6 +238,14 @@ TEST(LevelToolCli, DefaultOutputsLieBesideTheInput) {
   }
 }
 
+TEST(LevelToolCli, DoubleDashEndsTheOptions) {
+  TempDir dir;
+  WriteBytes(dir / "-L.RAW", Maze());
+  const auto result = RunLevelTool({"export", "-o", "OUT.LEV", "--", "-L.RAW"}, dir.path());
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"-L.RAW", "OUT.LEV"}));
+}
+
 TEST(LevelToolCli, InfoDescribesStartsCodesAndPellets) {
   TempDir dir;
   std::string raw = Maze();
