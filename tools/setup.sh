@@ -11,7 +11,8 @@ packages=(g++ cmake make pkg-config libsdl2-dev libgtest-dev libgmock-dev libben
   libpng-dev libpugixml-dev nlohmann-json3-dev)
 if [ "$mode" = test ]; then
   # To drive the real program in a real window.
-  packages+=(xvfb xauth xdotool imagemagick x11-apps x11-utils x11-xserver-utils x11-xkb-utils)
+  packages+=(python3 xvfb xauth xdotool imagemagick x11-apps x11-utils x11-xserver-utils
+    x11-xkb-utils)
   # To check tavro-level's maps against the real Tiled, run headless.
   packages+=(tiled)
 fi
