@@ -14,7 +14,7 @@ ctest --test-dir "$here/build" --output-on-failure -j "$jobs"
 # check of a normal exit, so in this build it runs the leak check itself first (posix_process.cpp).
 export ASAN_OPTIONS=halt_on_error=1:exitcode=86:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1
 export UBSAN_OPTIONS=halt_on_error=1:exitcode=86:print_stacktrace=1
-export LSAN_OPTIONS=suppressions=$here/tests/sanitizers/lsan.supp
+export LSAN_OPTIONS=suppressions=$here/tests/sanitizers/lsan.supp:print_suppressions=0
 ctest --test-dir "$here/build-asan" --output-on-failure -j "$jobs"
 unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 
