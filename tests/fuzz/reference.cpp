@@ -30,13 +30,23 @@ int TileColour(int code, int base) {
   return base + 5;
 }
 
+// The offsets from a tile's corner of the pixels each picture sets, for codes 1..23.
+const std::array<std::vector<int>, 24>& PictureOffsets() {
+  static const auto offsets = [] {
+    std::array<std::vector<int>, 24> found;
+    for (int code = 1; code <= 23; ++code)
+      for (int dy = 0; dy < 8; ++dy)
+        for (int dx = 0; dx < 8; ++dx)
+          if (kTilePatterns[code - 1][dy][dx] == '#') found[code].push_back(dy * kWidth + dx);
+    return found;
+  }();
+  return offsets;
+}
+
 void DrawTile(Frame& frame, int code, int left, int top, int base) {
   if (code < 1 || code > 23) return;  // no picture: the square keeps what it has
-  const auto& picture = kTilePatterns[code - 1];
-  for (int dy = 0; dy < 8; ++dy)
-    for (int dx = 0; dx < 8; ++dx)
-      if (picture[dy][dx] == '#')
-        frame[(top + dy) * kWidth + left + dx] = static_cast<std::uint8_t>(TileColour(code, base));
+  const auto colour = static_cast<std::uint8_t>(TileColour(code, base));
+  for (const int offset : PictureOffsets()[code]) frame[top * kWidth + left + offset] = colour;
 }
 
 // A start position in game pixels (12 to a cell) as the screen corner of its cell.
