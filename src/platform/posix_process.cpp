@@ -26,7 +26,8 @@ void PosixProcess::WriteStdout(std::string_view bytes) { (void)WriteAll(STDOUT_F
 void PosixProcess::Exit(int status) {
 #ifdef __SANITIZE_ADDRESS__
   // In a build with the memory checker, _exit would skip the leak check it makes at a normal
-  // exit; every way out of the program comes here, so the check runs on every path.
+  // exit. Every way out but Ctrl-C in the terminal (a signal handler, where the check cannot
+  // run) comes here, the fatal errors included.
   __lsan_do_leak_check();
 #endif
   _exit(status & 0xFF);
