@@ -41,12 +41,14 @@ class Timeout(AssertionError):
 
 
 # What the run-time checkers of the sanitized build print; such a report ends the program.
-SANITIZER_REPORT = re.compile(rb"ERROR: (Address|Leak)Sanitizer|runtime error:|UndefinedBehaviorSanitizer")
+SANITIZER_REPORT = re.compile(
+    rb"ERROR: (Address|Leak)Sanitizer|runtime error:|UndefinedBehaviorSanitizer")
 
 
 def check_no_sanitizer_report(err):
     if SANITIZER_REPORT.search(err):
-        raise AssertionError("the editor's run-time checker reported:\n" + err.decode(errors="replace"))
+        raise AssertionError("the editor's run-time checker reported:\n" +
+                             err.decode(errors="replace"))
 
 
 def wait_for(predicate, what, seconds=10.0, interval=0.02):
@@ -89,7 +91,6 @@ class Editor:
 
     def __init__(self, binary, server, name="LEVEL1", workdir=None, args=None):
         self.server = server
-        self.name = name
         self.dir = workdir or tempfile.mkdtemp(prefix="tavro-e2e-")
         self._own_dir = workdir is None
         self.process = subprocess.Popen(
@@ -173,7 +174,8 @@ class Editor:
         if self.process.poll() is not None:
             _, err = self.process.communicate()
             check_no_sanitizer_report(err)
-            raise AssertionError("the editor had ended by itself: status %d" % self.process.returncode)
+            raise AssertionError("the editor had ended by itself: status %d" %
+                                 self.process.returncode)
         self.process.kill()
         _, err = self.process.communicate()
         check_no_sanitizer_report(err)

@@ -64,7 +64,8 @@ class SaveFaults : public ::testing::Test {
 };
 
 TEST_F(SaveFaults, EveryHostCallOfTheSaveCommandFailsInTurn) {
-  const Files saved = {ReadBytes(LevelFixture("varied.RAW")), ReadBytes(LevelFixture("varied.LEV"))};
+  const Files saved = {ReadBytes(LevelFixture("varied.RAW")),
+                       ReadBytes(LevelFixture("varied.LEV"))};
   const Files before_cases[] = {
       {std::string(440, '\x0B') + std::string(10, '\0'), ReadBytes(LevelFixture("new.LEV"))},
       {std::nullopt, std::nullopt},  // the first save of a new level
