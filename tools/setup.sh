@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what Tavro needs from Debian's packages (only what is missing), then configures
-# and builds in build/. Usage: tools/setup.sh run|test
+# and builds in build/. For the tests it also builds build-asan/ (everything again, with
+# AddressSanitizer and UndefinedBehaviorSanitizer) and build-fuzz/ (the fuzz targets, with
+# clang). Usage: tools/setup.sh run|test
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -15,6 +17,9 @@ if [ "$mode" = test ]; then
     x11-xkb-utils)
   # To check tavro-level's maps against the real Tiled, run headless.
   packages+=(tiled)
+  # To fuzz: libFuzzer and the sanitizers' run-time for clang, and the symbolizer for their
+  # reports. Release 16, as the standard library's std::source_location needs clang 15 or later.
+  packages+=(clang-16 libclang-rt-16-dev libfuzzer-16-dev llvm-16)
 fi
 
 missing=()
@@ -30,7 +35,18 @@ if [ ${#missing[@]} -gt 0 ]; then
     "${missing[@]}" >&2
 fi
 
-if [ ! -f "$here/build/CMakeCache.txt" ]; then
-  cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >&2
+# Configures DIR with the given options the first time, then builds it.
+build() {
+  local dir=$1
+  shift
+  if [ ! -f "$here/$dir/CMakeCache.txt" ]; then
+    cmake -S "$here" -B "$here/$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >&2
+  fi
+  cmake --build "$here/$dir" -j "$(nproc)" >&2
+}
+
+build build
+if [ "$mode" = test ]; then
+  build build-asan -DTAVRO_SANITIZE=ON
+  build build-fuzz -DTAVRO_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-16
 fi
-cmake --build "$here/build" -j "$(nproc)" >&2

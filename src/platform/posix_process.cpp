@@ -4,6 +4,10 @@
 
 #include <unistd.h>
 
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "platform/posix_io.h"
 
 namespace tavro {
@@ -19,6 +23,14 @@ void PosixProcess::WriteStdout(std::string_view bytes) { (void)WriteAll(STDOUT_F
 
 // _exit, not exit: the program's end flushes and closes nothing of its own, and the
 // operating system takes back the window and the open files.
-void PosixProcess::Exit(int status) { _exit(status & 0xFF); }
+void PosixProcess::Exit(int status) {
+#ifdef __SANITIZE_ADDRESS__
+  // In a build with the memory checker, _exit would skip the leak check it makes at a normal
+  // exit. Every way out but Ctrl-C in the terminal (a signal handler, where the check cannot
+  // run) comes here, the fatal errors included.
+  __lsan_do_leak_check();
+#endif
+  _exit(status & 0xFF);
+}
 
 }  // namespace tavro

@@ -76,7 +76,11 @@ void SdlVideo::CloseWindow() {
   renderer_ = nullptr;
   window_ = nullptr;
   has_frame_ = false;
-  SDL_Quit();
+  // SDL stays up until the process ends, as it does after a fatal error. On X11, SDL wakes
+  // its own wait for events with a message to the window over a second connection to the
+  // server; a busy server may handle the last such message only after the window is gone,
+  // and SDL_Quit, closing that connection, would read the error and Xlib would end the
+  // program with status 1 instead of the farewell.
 }
 
 void SdlVideo::Present(const std::uint8_t* frame) {

@@ -22,6 +22,7 @@ class VideoHost {
 };
 
 // Display mode 13h: opens the editor's window, titled "Tavro - " and the level's name.
+// In both titles a byte that is not part of a well-formed UTF-8 character shows as U+FFFD.
 void SetGraphicsMode(std::string_view level_name);
 // Display mode 03h: closes the window.
 void SetTextMode();

@@ -4,6 +4,7 @@ xdotool (XTEST), and the window's pixels read back and turned into palette indic
 import ctypes
 import ctypes.util
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -37,6 +38,17 @@ for _i in sorted(PALETTE, reverse=True):
 
 class Timeout(AssertionError):
     pass
+
+
+# What the run-time checkers of the sanitized build print; such a report ends the program.
+SANITIZER_REPORT = re.compile(
+    rb"ERROR: (Address|Leak)Sanitizer|runtime error:|UndefinedBehaviorSanitizer")
+
+
+def check_no_sanitizer_report(err):
+    if SANITIZER_REPORT.search(err):
+        raise AssertionError("the editor's run-time checker reported:\n" +
+                             err.decode(errors="replace"))
 
 
 def wait_for(predicate, what, seconds=10.0, interval=0.02):
@@ -79,7 +91,6 @@ class Editor:
 
     def __init__(self, binary, server, name="LEVEL1", workdir=None, args=None):
         self.server = server
-        self.name = name
         self.dir = workdir or tempfile.mkdtemp(prefix="tavro-e2e-")
         self._own_dir = workdir is None
         self.process = subprocess.Popen(
@@ -91,8 +102,9 @@ class Editor:
         if self.process.poll() is not None:
             raise AssertionError("the editor ended early: status %d, output %r %r" % (
                 self.process.returncode, self.process.stdout.read(), self.process.stderr.read()))
+        # By the process, not the title: a level's name may hold anything.
         found = subprocess.run(
-            ["xdotool", "search", "--onlyvisible", "--name", "^Tavro - " + self.name],
+            ["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid)],
             env=self.server.env, capture_output=True, text=True)
         ids = found.stdout.split()
         return ids[0] if ids else None
@@ -154,14 +166,29 @@ class Editor:
 
     def finish(self, timeout=10):
         out, err = self.process.communicate(timeout=timeout)
+        check_no_sanitizer_report(err)
         return self.process.returncode, out, err
+
+    def kill(self):
+        """SIGKILL; the editor must still have been running."""
+        if self.process.poll() is not None:
+            _, err = self.process.communicate()
+            check_no_sanitizer_report(err)
+            raise AssertionError("the editor had ended by itself: status %d" %
+                                 self.process.returncode)
+        self.process.kill()
+        _, err = self.process.communicate()
+        check_no_sanitizer_report(err)
 
     def cleanup(self):
         if self.process.poll() is None:
             self.process.kill()
-            self.process.wait()
+        err = b""
+        if not self.process.stderr.closed:  # nothing has read what it wrote yet
+            _, err = self.process.communicate()
         if self._own_dir:
             shutil.rmtree(self.dir, ignore_errors=True)
+        check_no_sanitizer_report(err)
 
 
 def parse_ppm(data):

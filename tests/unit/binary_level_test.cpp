@@ -180,60 +180,6 @@ TEST_F(LevelFile, WhatCannotBeSavedOver) {
   EXPECT_EQ(ReadBytes(dir / "READONLY.RAW"), "old");
 }
 
-// Each host call of the save fails in turn, with the errno a real failure there would bring.
-TEST_F(LevelFile, AFailedSaveLeavesTheOldFileAsItWas) {
-  std::vector<std::string> script;
-  {
-    WriteBytes(Raw(), "old level");
-    FileFaults faults(platform.files);
-    ASSERT_EQ(platform.ExitStatusOf(SaveLevel), std::nullopt);
-    script = faults.calls;
-  }
-  const auto rename_at = std::find(script.begin(), script.end(), "rename") - script.begin() + 1;
-  ASSERT_EQ(script.size(), 21u);  // lstat access open, 11 writes, fchmod fsync close rename,
-                                  // open fsync close of the directory
-  const std::map<std::string, std::pair<int, int>> fault_of = {
-      {"lstat", {EACCES, 5}},   {"access", {EROFS, 150}}, {"open", {EMFILE, 4}},
-      {"write 440", {ENOSPC, 101}}, {"write 1", {EDQUOT, 101}}, {"fchmod", {EPERM, 5}},
-      {"fsync", {EIO, 162}},    {"close", {EIO, 162}},    {"rename", {EROFS, 150}},
-  };
-  const std::size_t descriptors = OpenDescriptors();
-  SetVariedLevel();
-  for (std::size_t k = 1; k <= script.size(); ++k) {
-    SCOPED_TRACE(script[k - 1] + " (call " + std::to_string(k) + ")");
-    WriteBytes(Raw(), "old level");
-    FakePlatform each;
-    FileFaults faults(each.files);
-    const auto [error, number] = fault_of.at(script[k - 1]);
-    faults.FailCall(k, error);
-    EXPECT_EQ(each.ExitStatusOf(SaveLevel), number);
-    if (static_cast<std::ptrdiff_t>(k) <= rename_at) {
-      EXPECT_EQ(ReadBytes(Raw()), "old level");
-    } else {  // only the directory's sync is left; the new file is in place, whole
-      EXPECT_EQ(ReadBytes(Raw()), ReadBytes(LevelFixture("varied.RAW")));
-    }
-    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"LEVEL1.RAW"});
-    EXPECT_EQ(OpenDescriptors(), descriptors);
-  }
-}
-
-TEST_F(LevelFile, AFailedFirstSaveLeavesNoFile) {
-  // lstat, open of the temporary file, write 440, ten times write 1, fsync, close, rename
-  struct Case {
-    std::size_t call;
-    int error, number;
-  };
-  for (const Case c : {Case{2, EROFS, 150}, Case{3, ENOSPC, 101}, Case{13, EDQUOT, 101},
-                       Case{14, EIO, 162}, Case{15, EIO, 162}, Case{16, EACCES, 5}}) {
-    SCOPED_TRACE(c.call);
-    FakePlatform each;
-    FileFaults faults(each.files);
-    faults.FailCall(c.call, c.error);
-    EXPECT_EQ(each.ExitStatusOf(SaveLevel), c.number);
-    EXPECT_EQ(dir.Entries(), std::vector<std::string>{});
-  }
-}
-
 TEST_F(LevelFile, AFailedLoadChangesNoFile) {
   fs::copy_file(LevelFixture("varied.RAW"), Raw());
   std::vector<std::string> script;

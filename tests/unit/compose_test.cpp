@@ -8,6 +8,7 @@
 
 #include "editor/level.h"
 #include "editor/program.h"
+#include "platform/video.h"
 #include "support/fake_platform.h"
 #include "support/scoped_buffer.h"
 
@@ -243,6 +244,26 @@ TEST(WindowCaption, ReachesTheWindow) {
   FakePlatform platform;
   SetWindowCaption("Tavro - LEVEL1 - 3,4 - tile 12");
   EXPECT_EQ(platform.titles, std::vector<std::string>{"Tavro - LEVEL1 - 3,4 - tile 12"});
+}
+
+// A level's name is any bytes; the window's title must be UTF-8.
+TEST(WindowCaption, BytesThatAreNoUtf8ShowAsReplacementCharacters) {
+  const std::string bad = "\uFFFD";
+  const std::pair<std::string, std::string> cases[] = {
+      {"niveau-\u00E9t\u00E9 \U0001F600", "niveau-\u00E9t\u00E9 \U0001F600"},
+      {"raw\xFF\xFE", "raw" + bad + bad},
+      {"\xC0\xAF", bad + bad},                  // an overlong '/'
+      {"\xED\xA0\x80", bad + bad + bad},         // a surrogate
+      {"\xF4\x90\x80\x80", bad + bad + bad + bad},  // beyond U+10FFFF
+      {"cut \xE2\x82", "cut " + bad + bad},       // a character cut short
+  };
+  for (const auto& [name, shown] : cases) {
+    FakePlatform platform;
+    SetGraphicsMode(name);
+    SetWindowCaption(name);
+    EXPECT_EQ(platform.events, std::vector<std::string>{"open Tavro - " + shown});
+    EXPECT_EQ(platform.titles, std::vector<std::string>{shown});
+  }
 }
 
 }  // namespace

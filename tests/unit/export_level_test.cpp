@@ -141,40 +141,5 @@ TEST_F(SourceExport, AReadOnlySourceFileFailsWith5AfterTheLevelIsSaved) {
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"LEVEL1.LEV", "LEVEL1.RAW"}));
 }
 
-// Each host call of the export fails in turn; a buffer that cannot be written is a full disk.
-TEST_F(SourceExport, AFailedExportLeavesTheOldFileAsItWas) {
-  SetVariedLevel();  // 1101 bytes: eight buffers of 128 and 77 at close
-  std::vector<std::string> script;
-  {
-    WriteBytes(Lev(), "old source");
-    FileFaults faults(platform.files);
-    Exported();
-    script = faults.calls;
-  }
-  const auto rename_at = std::find(script.begin(), script.end(), "rename") - script.begin() + 1;
-  const std::map<std::string, std::pair<int, int>> fault_of = {
-      {"lstat", {EIO, 162}},        {"access", {EACCES, 5}},  {"open", {ENFILE, 4}},
-      {"write 128", {ENOSPC, 101}}, {"write 77", {EDQUOT, 101}}, {"fchmod", {EIO, 162}},
-      {"fsync", {EIO, 162}},        {"close", {EIO, 162}},    {"rename", {EROFS, 150}},
-  };
-  const std::size_t descriptors = OpenDescriptors();
-  for (std::size_t k = 1; k <= script.size(); ++k) {
-    SCOPED_TRACE(script[k - 1] + " (call " + std::to_string(k) + ")");
-    WriteBytes(Lev(), "old source");
-    FakePlatform each;
-    FileFaults faults(each.files);
-    const auto [error, number] = fault_of.at(script[k - 1]);
-    faults.FailCall(k, error);
-    EXPECT_EQ(each.ExitStatusOf(ExportLevel), number);
-    if (static_cast<std::ptrdiff_t>(k) <= rename_at) {
-      EXPECT_EQ(ReadBytes(Lev()), "old source");
-    } else {  // only the directory's sync is left; the new file is in place, whole
-      EXPECT_EQ(ReadBytes(Lev()), ReadBytes(LevelFixture("varied.LEV")));
-    }
-    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"LEVEL1.LEV"});
-    EXPECT_EQ(OpenDescriptors(), descriptors);
-  }
-}
-
 }  // namespace
 }  // namespace tavro

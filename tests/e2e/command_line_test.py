@@ -1,0 +1,103 @@
+"""Odd level names given to the real editor: each one either works, saving and loading the
+two files under exactly that name, or ends the program with its error number, never with a
+crash.
+
+Run: command_line_test.py TAVRO_BINARY [TestCase.test_name ...]"""
+
+import os
+import sys
+import unittest
+
+import editor_test
+from editor_test import ERROR_LINE, FAREWELL, export_text, new_level_raw
+from tavro_window import Editor, XServer, wait_for
+
+
+class CommandLineTest(unittest.TestCase):
+    def setUp(self):
+        self.server = XServer()
+        self.editors = []
+
+    def tearDown(self):
+        for editor in self.editors:
+            editor.cleanup()
+        self.server.close()
+
+    def start(self, name):
+        editor = Editor(editor_test.BINARY, self.server, args=[name])
+        self.editors.append(editor)
+        editor.start_reading()
+        return editor
+
+    def assert_works(self, name):
+        """Saves a changed level under the name, changes it again, loads it back and quits."""
+        editor = self.start(name)
+        # The title shows the name, bytes that are no UTF-8 as replacement characters.
+        shown = os.fsencode(name).decode("utf-8", errors="replace")
+        self.assertEqual(editor.title(), "Tavro - " + shown + " - 1,1 - tile 1")
+        editor.keys("Right", "5", "Return", "s")
+        cells = [11] * 440
+        cells[1 * 22] = 5
+        raw = bytes(cells + [0] * 10)
+        lev = export_text(cells, [0] * 10)
+        wait_for(lambda: _read(editor.path(name + ".LEV")) == lev, "the save")
+        self.assertEqual(_read(editor.path(name + ".RAW")), raw)
+        self.assertEqual(sorted(os.listdir(editor.dir)), sorted([name + ".LEV", name + ".RAW"]))
+        # The load gives the saved level back: the stamp after the save is gone again.
+        editor.keys("Right", "7", "Return", "Right", "l")
+        editor.wait_frame(lambda f: f[8 + 4][24 + 4] == 25, "the dot back on cell 3,1")
+        editor.keys("q")
+        self.assertEqual(editor.finish()[:2], (0, FAREWELL))
+
+    def assert_fails(self, name, number):
+        """Both the save and the load end the program with the number; nothing is written."""
+        for key in ("s", "l"):
+            editor = self.start(name)
+            editor.keys(key)
+            status, out, _ = editor.finish()
+            self.assertEqual(status, number, key)
+            self.assertEqual(ERROR_LINE.match(out).group(1), b"%03d" % number, (key, out))
+            self.assertEqual(os.listdir(editor.dir), [], key)
+
+    def test_blanks_and_control_characters(self):
+        for name in ("my level", "  blanks around  ", "tab\there", "two\nlines"):
+            with self.subTest(name=name):
+                self.assert_works(name)
+
+    def test_names_that_look_like_options(self):
+        for name in ("-h", "--help", "-", "--"):
+            with self.subTest(name=name):
+                self.assert_works(name)
+
+    def test_characters_beyond_ascii(self):
+        # UTF-8, and bytes that are no UTF-8 at all (Linux names are bytes).
+        for name in ("niveau-été", "уровень", os.fsdecode(b"raw\xff\xfe")):
+            with self.subTest(name=name):
+                self.assert_works(name)
+
+    def test_an_empty_name_is_the_two_suffixes(self):
+        self.assert_works("")
+
+    def test_the_longest_name_linux_allows_and_one_longer(self):
+        self.assert_works("n" * 251)  # with ".RAW", 255 bytes: the most a name may hold
+        self.assert_fails("n" * 252, 3)  # ENAMETOOLONG: the path cannot be found
+
+    def test_a_4000_character_name(self):
+        self.assert_fails("x" * 4000, 3)
+
+    def test_a_path_into_a_directory_that_is_not_there(self):
+        self.assert_fails("missing/LEVEL1", 3)
+        self.assert_fails("missing/deeper/LEVEL1", 3)
+
+
+def _read(path):
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except FileNotFoundError:
+        return None
+
+
+if __name__ == "__main__":
+    editor_test.BINARY = os.path.abspath(sys.argv[1])
+    unittest.main(argv=[sys.argv[0]] + sys.argv[2:], verbosity=2)
