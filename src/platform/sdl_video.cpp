@@ -84,12 +84,7 @@ void SdlVideo::Present(const std::uint8_t* frame) {
   int pitch = 0;
   if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0)
     SdlFailed("cannot draw in the window");
-  const auto& palette = Argb8888Palette();
-  for (int y = 0; y < kFrameHeight; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
-    const std::uint8_t* indices = frame + y * kFrameWidth;
-    for (int x = 0; x < kFrameWidth; ++x) row[x] = palette[indices[x]];
-  }
+  ToArgb8888(frame, kFrameWidth, kFrameHeight, pixels, pitch);
   SDL_UnlockTexture(texture_);
   has_frame_ = true;
   Redraw();
