@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what Tavro needs from Debian's packages (only what is missing), then configures
-# and builds in build/. Usage: tools/setup.sh run|test
+# and builds in build/. Usage: tools/setup.sh run|test|bench
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -8,9 +8,13 @@ mode=${1:-run}
 
 # To build and run the editor.
 packages=(g++ cmake make pkg-config libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev)
-if [ "$mode" = test ]; then
+if [ "$mode" = test ] || [ "$mode" = bench ]; then
   # To drive the real program in a real window.
   packages+=(xvfb xauth xdotool imagemagick x11-apps x11-utils x11-xserver-utils x11-xkb-utils)
+fi
+if [ "$mode" = bench ]; then
+  # The general tile editor the measurements compare with.
+  packages+=(tiled)
 fi
 
 missing=()
