@@ -296,8 +296,9 @@ def main():
 
     rows = []
 
+    # Each verdict is made on the figure as the table shows it.
     def against_floor(what, figure, floor_name, floor, target=None):
-        ratio = bench[figure] / bench[floor]
+        ratio = round(bench[figure] / bench[floor], 2)
         rows.append((what, time_text(bench[figure]), "%s %s" % (floor_name, time_text(bench[floor])),
                      "%.2f" % ratio, "≤ %g × floor" % target if target else "—",
                      verdict(ratio <= target) if target else "—"))
@@ -308,9 +309,9 @@ def main():
                   "one 64000-byte memset + memcpy", "BM_FloorClearAndCopy", 3)
     against_floor("present conversion, 64000 indices to ARGB8888", "BM_PresentConversion",
                   "64000-entry table lookup", "BM_FloorTableLookup", 1.5)
-    keys_per_second = 100000 / (bench["BM_EditLevel"] / 1e9)
+    keys_per_second = round(100000 / (bench["BM_EditLevel"] / 1e9))
     rows.append(("EditLevel, 100,000 scripted keys with their frames",
-                 "%.0f keys/s" % keys_per_second, "target 50,000 keys/s",
+                 "{:,} keys/s".format(keys_per_second), "target 50,000 keys/s",
                  "%.2f" % (keys_per_second / 50000), "≥ 50,000 keys/s",
                  verdict(keys_per_second >= 50000)))
     against_floor("SaveLevel + ExportLevel (flushed to disk)", "BM_SaveAndExport",
@@ -318,20 +319,21 @@ def main():
                   "BM_FloorSafeWriteTwoFiles")
     against_floor("LoadLevel", "BM_LoadLevel", "open + read 450 bytes + close",
                   "BM_FloorReadFile")
-    sooner = starts["tiled"] / starts["tavro"]
+    sooner = round(starts["tiled"] / starts["tavro"], 1)
     rows.append(("start-up, exec to mapped window (median of %d)" % STARTS,
                  "%.0f ms" % (starts["tavro"] * 1e3), "Tiled %.0f ms" % (starts["tiled"] * 1e3),
                  "%.1f times sooner" % sooner, "≥ 4 times sooner", verdict(sooner >= 4)))
-    median = statistics.median(latency) / 1e3
+    median = round(statistics.median(latency) / 1e3, 2)
     rows.append(("key to screen, median of %d keys" % len(latency), "%.2f ms" % median,
                  "target 2 ms", "%.2f" % (median / 2), "< 2 ms", verdict(median < 2)))
     rows.append(("… keys of one character (%d)" % len(one),
                  "%.2f ms" % (statistics.median(one) / 1e3), "one frame", "", "", ""))
     rows.append(("… keys of two characters: arrows, F1..F5 (%d)" % len(two),
                  "%.2f ms" % (statistics.median(two) / 1e3), "two frames", "", "", ""))
+    idle = round(idle, 2)
     rows.append(("idle processor time over %d s" % IDLE_SECONDS, "%.2f %% of one core" % idle,
                  "target 1 %", "%.2f" % (idle / 1), "< 1 %", verdict(idle < 1)))
-    share = memory["tiled"] / memory["tavro"]
+    share = round(memory["tiled"] / memory["tavro"], 1)
     rows.append(("resident memory, editing session", "%.1f MB" % (memory["tavro"] / 1024),
                  "Tiled %.1f MB" % (memory["tiled"] / 1024), "1/%.1f of Tiled's" % share,
                  "≤ 1/6 of Tiled's", verdict(share >= 6)))
