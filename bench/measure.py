@@ -24,7 +24,8 @@ from tavro_window import Editor, XServer, wait_for  # noqa: E402
 STARTS = 5          # start-ups of each program, after one that is not counted
 LATENCY_KEYS = 1000
 IDLE_SECONDS = 10
-REPETITIONS = 5     # of each benchmark; the fastest counts, as the least disturbed
+REPETITIONS = 10    # of each benchmark, in random order; the fastest counts, as the least
+                    # disturbed by whatever else the machine runs
 
 # --- Benchmarks of the core -------------------------------------------------------------------
 
@@ -33,6 +34,7 @@ def run_benchmarks(binary):
     """The fastest repetition of each benchmark, in nanoseconds of real time."""
     with tempfile.NamedTemporaryFile(suffix=".json") as out:
         run = subprocess.run([binary, "--benchmark_repetitions=%d" % REPETITIONS,
+                              "--benchmark_enable_random_interleaving=true",
                               "--benchmark_out=" + out.name, "--benchmark_out_format=json"],
                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         if run.returncode != 0:
