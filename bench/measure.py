@@ -301,7 +301,8 @@ def main():
     # Each verdict is made on the figure as the table shows it.
     def against_floor(what, figure, floor_name, floor, target=None):
         ratio = round(bench[figure] / bench[floor], 2)
-        rows.append((what, time_text(bench[figure]), "%s %s" % (floor_name, time_text(bench[floor])),
+        floor_text = "%s %s" % (floor_name, time_text(bench[floor]))
+        rows.append((what, time_text(bench[figure]), floor_text,
                      "%.2f" % ratio, "≤ %g × floor" % target if target else "—",
                      verdict(ratio <= target) if target else "—"))
 
