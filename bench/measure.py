@@ -19,7 +19,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
-from tavro_window import Editor, XServer, wait_for  # noqa: E402
+from tavro_window import Editor, XServer  # noqa: E402
 
 STARTS = 5          # start-ups of each program, after one that is not counted
 LATENCY_KEYS = 1000
