@@ -2,7 +2,7 @@
 # Installs what Tavro needs from Debian's packages (only what is missing), then configures
 # and builds in build/. For the tests it also builds build-asan/ (everything again, with
 # AddressSanitizer and UndefinedBehaviorSanitizer) and build-fuzz/ (the fuzz targets, with
-# clang). Usage: tools/setup.sh run|test
+# clang). Usage: tools/setup.sh run|test|bench
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -11,11 +11,12 @@ mode=${1:-run}
 # To build and run the editor, and the tavro-level tool.
 packages=(g++ cmake make pkg-config libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev libpugixml-dev nlohmann-json3-dev)
-if [ "$mode" = test ]; then
+if [ "$mode" = test ] || [ "$mode" = bench ]; then
   # To drive the real program in a real window.
   packages+=(python3 xvfb xauth xdotool imagemagick x11-apps x11-utils x11-xserver-utils
     x11-xkb-utils)
-  # To check tavro-level's maps against the real Tiled, run headless.
+  # The general tile editor: tavro-level's maps are checked against it, run headless, and
+  # the whole-program benchmarks measure the editor beside it.
   packages+=(tiled)
   # To fuzz: libFuzzer and the sanitizers' run-time for clang, and the symbolizer for their
   # reports. Release 16, as the standard library's std::source_location needs clang 15 or later.

@@ -10,10 +10,4 @@ bool Quit;
 std::string StrFile1, StrFile2;
 std::uint16_t I, J;
 
-std::uint8_t& Grid::operator()(std::uint16_t x, std::uint16_t y, Where where) {
-  RangeCheck(x, 1, kColumns, where);
-  RangeCheck(y, 1, kRows, where);
-  return cells[(x - 1) * kRows + (y - 1)];
-}
-
 }  // namespace tavro

@@ -29,7 +29,11 @@ struct Grid {
   std::array<std::uint8_t, kCells> cells{};
 
   // Cell (X, Y), X = 1..20, Y = 1..22; any other index is fatal error 201.
-  std::uint8_t& operator()(std::uint16_t x, std::uint16_t y, Where where = Where::current());
+  std::uint8_t& operator()(std::uint16_t x, std::uint16_t y, Where where = Where::current()) {
+    RangeCheck(x, 1, kColumns, where);
+    RangeCheck(y, 1, kRows, where);
+    return cells[(x - 1) * kRows + (y - 1)];
+  }
 };
 
 extern Grid Level;

@@ -12,7 +12,7 @@ namespace {
 
 // Every source file under src/, in this order; a test holds the list against the tree.
 // The error line names a file by its place here, so add new files at the end.
-constexpr std::array<std::string_view, 42> kSourceFiles = {
+constexpr std::array<std::string_view, 43> kSourceFiles = {
     "main.cpp",
     "editor/program.cpp",
     "editor/level.cpp",
@@ -55,6 +55,7 @@ constexpr std::array<std::string_view, 42> kSourceFiles = {
     "tool/help.cpp",
     "tool/commands.cpp",
     "tool/tavro_level.cpp",
+    "platform/scale.cpp",
 };
 
 bool EndsWithPath(std::string_view path, std::string_view tail) {

@@ -276,4 +276,13 @@ const std::array<std::uint32_t, 256>& Argb8888Palette() {
   return table;
 }
 
+void ToArgb8888(const std::uint8_t* indices, int width, int height, void* pixels, int pitch) {
+  const auto& palette = Argb8888Palette();
+  for (int y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
+    const std::uint8_t* from = indices + y * width;
+    for (int x = 0; x < width; ++x) row[x] = palette[from[x]];
+  }
+}
+
 }  // namespace tavro

@@ -22,7 +22,12 @@ constexpr std::uint8_t ExpandDac(std::uint8_t level) {
   return static_cast<std::uint8_t>((level * 255 + 31) / 63);
 }
 
-// Every index as an opaque ARGB8888 pixel (0xAARRGGBB), the window texture's format.
+// Every index as an opaque ARGB8888 pixel (0xAARRGGBB); an XRGB8888 texture takes the same
+// values.
 const std::array<std::uint32_t, 256>& Argb8888Palette();
+
+// A picture of width x height palette indices, row by row, as ARGB8888 pixels in rows that
+// start `pitch` bytes apart (the layout of a locked texture).
+void ToArgb8888(const std::uint8_t* indices, int width, int height, void* pixels, int pitch);
 
 }  // namespace tavro

@@ -10,6 +10,7 @@
 #include "platform/fatal.h"
 #include "platform/letterbox.h"
 #include "platform/palette.h"
+#include "platform/scale.h"
 
 namespace tavro {
 
@@ -17,6 +18,12 @@ namespace {
 
 constexpr int kFrameWidth = 320;
 constexpr int kFrameHeight = 200;
+
+// The picture goes to the window a band of rows at a time, through a texture of one band:
+// SDL's own scaling of a 320 x 200 texture works out every target pixel on its own, several
+// times slower than NearestScale, which copies each row that repeats the one above; and a
+// texture of the whole picture would take as much memory again as the window's buffer.
+constexpr int kBandRows = 32;
 
 // SDL failing where the program cannot go on: say what SDL reported, then the fatal error.
 [[noreturn]] void SdlFailed(const char* what, Where where = Where::current()) {
@@ -60,9 +67,11 @@ void SdlVideo::OpenWindow(std::string_view title) {
   if (renderer_ == nullptr) SdlFailed("cannot draw in the window");
   // The software renderer waits for the display by default, whatever the hint says.
   if (SDL_RenderSetVSync(renderer_, 0) != 0) SdlFailed("cannot draw in the window");
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                               SDL_TEXTUREACCESS_STREAMING, kFrameWidth, kFrameHeight);
-  if (texture_ == nullptr) SdlFailed("cannot draw in the window");
+  // The palette's ARGB8888 pixels are XRGB8888 pixels too. In the window's own format the
+  // picture goes to the window by plain copies of rows instead of a conversion of each pixel.
+  texture_format_ = SDL_GetWindowPixelFormat(window_) == SDL_PIXELFORMAT_RGB888
+                        ? SDL_PIXELFORMAT_RGB888
+                        : SDL_PIXELFORMAT_ARGB8888;
   if (SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255) != 0)
     SdlFailed("cannot draw in the window");
   Redraw();
@@ -73,6 +82,8 @@ void SdlVideo::CloseWindow() {
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   texture_ = nullptr;
+  texture_w_ = 0;
+  texture_h_ = 0;
   renderer_ = nullptr;
   window_ = nullptr;
   has_frame_ = false;
@@ -84,17 +95,7 @@ void SdlVideo::CloseWindow() {
 }
 
 void SdlVideo::Present(const std::uint8_t* frame) {
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0)
-    SdlFailed("cannot draw in the window");
-  const auto& palette = Argb8888Palette();
-  for (int y = 0; y < kFrameHeight; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
-    const std::uint8_t* indices = frame + y * kFrameWidth;
-    for (int x = 0; x < kFrameWidth; ++x) row[x] = palette[indices[x]];
-  }
-  SDL_UnlockTexture(texture_);
+  ToArgb8888(frame, kFrameWidth, kFrameHeight, pixels_.data(), kFrameWidth * 4);
   has_frame_ = true;
   Redraw();
 }
@@ -119,17 +120,57 @@ void SdlVideo::ToggleFullscreen() {
   Redraw();
 }
 
+void SdlVideo::FitTexture(int w, int h) {
+  if (texture_ != nullptr && texture_w_ == w && texture_h_ == h) return;
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  texture_ = SDL_CreateTexture(renderer_, texture_format_, SDL_TEXTUREACCESS_STREAMING, w, h);
+  if (texture_ == nullptr) SdlFailed("cannot draw in the window");
+  // Every pixel is opaque: copied, not blended.
+  if (SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE) != 0)
+    SdlFailed("cannot draw in the window");
+  texture_w_ = w;
+  texture_h_ = h;
+}
+
 void SdlVideo::Redraw() {
-  if (SDL_RenderClear(renderer_) != 0) SdlFailed("cannot draw in the window");
-  if (has_frame_) {
-    int w = 0;
-    int h = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0)
+  if (!has_frame_) {
+    if (SDL_RenderClear(renderer_) != 0) SdlFailed("cannot draw in the window");
+    SDL_RenderPresent(renderer_);
+    return;
+  }
+  int w = 0;
+  int h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) SdlFailed("cannot draw in the window");
+  const PictureRect r = FitFourByThree(w, h);
+  // The picture covers all of the window but the black bars beside it or above and below
+  // it; only those are filled, not the whole window first.
+  const SDL_Rect bars[] = {
+      {0, 0, r.x, h},                        // left
+      {r.x + r.w, 0, w - r.x - r.w, h},      // right
+      {r.x, 0, r.w, r.y},                    // top
+      {r.x, r.y + r.h, r.w, h - r.y - r.h},  // bottom
+  };
+  for (const SDL_Rect& bar : bars) {
+    if (bar.w > 0 && bar.h > 0 && SDL_RenderFillRect(renderer_, &bar) != 0)
       SdlFailed("cannot draw in the window");
-    const PictureRect r = FitFourByThree(w, h);
-    const SDL_Rect picture{r.x, r.y, r.w, r.h};
-    if (SDL_RenderCopy(renderer_, texture_, nullptr, &picture) != 0)
-      SdlFailed("cannot draw in the window");
+  }
+  // The whole picture is drawn into the window's buffer band by band; the window shows none
+  // of it before the present below.
+  if (r.w > 0 && r.h > 0) {
+    FitTexture(r.w, std::min(kBandRows, r.h));
+    const NearestScale scale(kFrameWidth, kFrameHeight, r.w, r.h);
+    for (int first = 0; first < r.h; first += texture_h_) {
+      const SDL_Rect band{0, 0, r.w, std::min(texture_h_, r.h - first)};
+      void* rows = nullptr;
+      int pitch = 0;
+      if (SDL_LockTexture(texture_, &band, &rows, &pitch) != 0)
+        SdlFailed("cannot draw in the window");
+      scale.Rows(pixels_.data(), first, band.h, static_cast<std::uint8_t*>(rows), pitch);
+      SDL_UnlockTexture(texture_);
+      const SDL_Rect to{r.x, r.y + first, band.w, band.h};
+      if (SDL_RenderCopy(renderer_, texture_, &band, &to) != 0)
+        SdlFailed("cannot draw in the window");
+    }
   }
   SDL_RenderPresent(renderer_);
 }

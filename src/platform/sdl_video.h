@@ -4,6 +4,8 @@
 // black; the window opens black at the largest whole multiple of 320 x 240 that fits the
 // desktop and can be resized or made full-screen.
 
+#include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "platform/sdl_keyboard.h"
@@ -35,10 +37,19 @@ class SdlVideo final : public VideoHost, public WindowControl {
  private:
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
+  // A band of rows of the picture at the size it is shown, filled and copied to the window
+  // one after the other.
   SDL_Texture* texture_ = nullptr;
+  int texture_w_ = 0;
+  int texture_h_ = 0;
+  std::uint32_t texture_format_ = 0;
+  // The last frame presented, in the palette's colours.
+  std::array<std::uint32_t, 320 * 200> pixels_{};
   bool has_frame_ = false;
   int windowed_w_ = 0;  // the window's size before it went full-screen
   int windowed_h_ = 0;
+
+  void FitTexture(int w, int h);
 };
 
 }  // namespace tavro

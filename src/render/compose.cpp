@@ -22,6 +22,8 @@ constexpr Pattern kMokSprite = {
     "########",
 };
 
+constexpr RowMasks kMokMasks = MasksOf(kMokSprite);
+
 inline constexpr std::uint8_t kGridColour = 2;
 inline constexpr std::uint8_t kCursorColour = 5;
 inline constexpr std::uint16_t kCellPixels = 8;
@@ -47,6 +49,10 @@ std::uint8_t MarkerCoordinate(std::uint8_t position) {
 }  // namespace
 
 void PutMok(std::uint8_t x, std::uint8_t y, std::uint8_t colour) {
+  // Where no check can fail, the sprite goes in a row at a time; else pixel by pixel, so
+  // that the first check that fails is the one met.
+  const long index = long{colour} + 5;
+  if (index <= 255 && PutPicture(x, y, kMokMasks, static_cast<std::uint8_t>(index))) return;
   ForEachSetPixel(kMokSprite, [&](std::uint16_t dx, std::uint16_t dy) {
     const std::uint8_t index = ToByte(long{colour} + 5);
     PutPixel(x + dx, y + dy, index);

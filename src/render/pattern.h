@@ -1,8 +1,10 @@
 #pragma once
 // An 8 x 8 picture as the program holds it: eight rows, top row first, each eight
-// characters from left to right, '#' for a pixel that is set and '.' for one left alone.
+// characters from left to right, '#' for a pixel that is set and '.' for one left alone;
+// and the same picture as row masks, for drawing a row at a time.
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <string_view>
 
@@ -18,6 +20,20 @@ void ForEachSetPixel(const Pattern& pattern, F&& f) {
   for (std::uint16_t dy = 0; dy < kPatternSize; ++dy)
     for (std::uint16_t dx = 0; dx < kPatternSize; ++dx)
       if (pattern[dy][dx] == '#') f(dx, dy);
+}
+
+// Row dy of a picture as the eight bytes it covers in the frame buffer, in memory order:
+// byte dx is 0xFF where pixel (dx, dy) is set, 0 where it is left alone.
+using RowMasks = std::array<std::uint64_t, kPatternSize>;
+
+constexpr RowMasks MasksOf(const Pattern& pattern) {
+  RowMasks masks{};
+  for (int dy = 0; dy < kPatternSize; ++dy) {
+    std::array<std::uint8_t, kPatternSize> bytes{};
+    for (int dx = 0; dx < kPatternSize; ++dx) bytes[dx] = pattern[dy][dx] == '#' ? 0xFF : 0;
+    masks[dy] = std::bit_cast<std::uint64_t>(bytes);
+  }
+  return masks;
 }
 
 }  // namespace tavro

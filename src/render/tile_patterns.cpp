@@ -3,7 +3,7 @@
 namespace tavro {
 
 // Row y = 0 is the top of the tile; the leftmost character of a row is column 0.
-const std::array<Pattern, kPatternedCodes> kTilePatterns = {{
+constexpr std::array<Pattern, kPatternedCodes> kTilePatterns = {{
     // 1: solid wall, vertical
     {{
         "..####..",
@@ -258,5 +258,11 @@ const std::array<Pattern, kPatternedCodes> kTilePatterns = {{
         "..####..",
     }},
 }};
+
+constexpr std::array<RowMasks, kPatternedCodes> kTileMasks = [] {
+  std::array<RowMasks, kPatternedCodes> masks{};
+  for (int i = 0; i < kPatternedCodes; ++i) masks[i] = MasksOf(kTilePatterns[i]);
+  return masks;
+}();
 
 }  // namespace tavro

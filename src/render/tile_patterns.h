@@ -1,5 +1,5 @@
 #pragma once
-// The pictures of bloc codes 1 to 23, as data.
+// The pictures of bloc codes 1 to 23, as data, and made into row masks once.
 
 #include <array>
 
@@ -11,5 +11,7 @@ inline constexpr int kPatternedCodes = 23;
 
 // kTilePatterns[code - 1] is the picture of bloc code 1..23.
 extern const std::array<Pattern, kPatternedCodes> kTilePatterns;
+// The same pictures as row masks.
+extern const std::array<RowMasks, kPatternedCodes> kTileMasks;
 
 }  // namespace tavro

@@ -12,22 +12,33 @@ namespace {
 inline constexpr std::uint8_t kDotColour = 25;
 inline constexpr std::uint8_t kPowerDotColour = 26;
 
-// The sums are made without wrap-around and checked for every pixel, so a base colour that
-// is too high fails before the tile's first pixel is set.
-std::uint8_t PixelColour(std::uint8_t code, std::uint8_t base) {
+// A family's palette index, before it is checked to fit in a byte.
+long TileColour(std::uint8_t code, std::uint8_t base) {
   if (code == kDot) return kDotColour;
   if (code == kPowerDot) return kPowerDotColour;
-  if (code <= 10) return base;                   // solid walls
-  if (code <= 15) return ToByte(long{base} + 1);  // wall ends
-  return ToByte(long{base} + 5);                  // double lines and the crossing
+  if (code <= 10) return base;             // solid walls
+  if (code <= 15) return long{base} + 1;  // wall ends
+  return long{base} + 5;                  // double lines and the crossing
 }
 
-void DrawPattern(std::uint16_t x, std::uint16_t y, std::uint8_t code, std::uint8_t base) {
+// Pixel by pixel, every sum checked just before its pixel: a colour that is too high fails
+// before the tile's first pixel is set, and a pixel that fails leaves the pixels before it
+// drawn. Out of line, so that the tile drawn a row at a time pays nothing for it.
+[[gnu::noinline]] void DrawPixels(std::uint16_t x, std::uint16_t y, std::uint8_t code,
+                                  std::uint8_t base) {
   ForEachSetPixel(kTilePatterns[code - 1], [&](std::uint16_t dx, std::uint16_t dy) {
     const std::uint16_t px = Add16(x, dx);
     const std::uint16_t py = Add16(y, dy);
-    PutPixel(px, py, PixelColour(code, base));
+    PutPixel(px, py, ToByte(TileColour(code, base)));
   });
+}
+
+// Where no check can fail, the tile goes in a row at a time.
+void DrawPattern(std::uint16_t x, std::uint16_t y, std::uint8_t code, std::uint8_t base) {
+  const long colour = TileColour(code, base);
+  if (colour <= 255 && PutPicture(x, y, kTileMasks[code - 1], static_cast<std::uint8_t>(colour)))
+    return;
+  DrawPixels(x, y, code, base);
 }
 
 }  // namespace

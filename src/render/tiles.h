@@ -7,7 +7,8 @@
 //
 // Each pixel is checked just before it is plotted: the corner plus the offset in unsigned
 // 16-bit arithmetic (fatal error 215), then a derived colour above 255 (fatal error 201, so
-// on the tile's first pixel, before any of it is drawn), then PutPixel's own checks.
+// on the tile's first pixel, before any of it is drawn), then PutPixel's own checks. A tile
+// whose checks all pass is drawn a row at a time, with the same result.
 
 #include <cstdint>
 
