@@ -1,6 +1,7 @@
 #include "platform/sdl_video.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -19,10 +20,9 @@ namespace {
 constexpr int kFrameWidth = 320;
 constexpr int kFrameHeight = 200;
 
-// The picture goes to the window a band of rows at a time, through a texture of one band:
-// SDL's own scaling of a 320 x 200 texture works out every target pixel on its own, several
-// times slower than NearestScale, which copies each row that repeats the one above; and a
-// texture of the whole picture would take as much memory again as the window's buffer.
+// Where the window's pixels are not 32-bit RGB, the picture goes to the window a band of rows
+// at a time, converted by SDL; a band of the whole picture would take as much memory again
+// as the window's buffer.
 constexpr int kBandRows = 32;
 
 // SDL failing where the program cannot go on: say what SDL reported, then the fatal error.
@@ -51,40 +51,23 @@ SDL_Point WindowSize() {
 void SdlVideo::OpenWindow(std::string_view title) {
   // The program handles its own signals (host_platform.cpp).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  // SDL's own software renderer starts faster and needs far less memory than one on
-  // OpenGL; when it cannot be had, SDL_CreateRenderer goes on to the other renderers.
-  Prefer(SDL_HINT_RENDER_DRIVER, "software");
+  // The picture is drawn straight into the window's own buffer, which the X server reads
+  // from shared memory: no renderer, no texture, no copy of the picture in between, and a
+  // frame shown the moment it is drawn, never waiting for the display. SDL would otherwise
+  // keep that buffer as a texture of an OpenGL renderer where it can.
   Prefer(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  // Crisp pixels, and a frame shown the moment it is presented.
-  Prefer(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-  Prefer(SDL_HINT_RENDER_VSYNC, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) SdlFailed("cannot start the display");
   const SDL_Point size = WindowSize();
   window_ = SDL_CreateWindow(std::string(title).c_str(), SDL_WINDOWPOS_CENTERED,
                              SDL_WINDOWPOS_CENTERED, size.x, size.y, SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) SdlFailed("cannot open the window");
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_ == nullptr) SdlFailed("cannot draw in the window");
-  // The software renderer waits for the display by default, whatever the hint says.
-  if (SDL_RenderSetVSync(renderer_, 0) != 0) SdlFailed("cannot draw in the window");
-  // The palette's ARGB8888 pixels are XRGB8888 pixels too. In the window's own format the
-  // picture goes to the window by plain copies of rows instead of a conversion of each pixel.
-  texture_format_ = SDL_GetWindowPixelFormat(window_) == SDL_PIXELFORMAT_RGB888
-                        ? SDL_PIXELFORMAT_RGB888
-                        : SDL_PIXELFORMAT_ARGB8888;
-  if (SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255) != 0)
-    SdlFailed("cannot draw in the window");
   Redraw();
 }
 
 void SdlVideo::CloseWindow() {
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (band_ != nullptr) SDL_FreeSurface(band_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
-  texture_ = nullptr;
-  texture_w_ = 0;
-  texture_h_ = 0;
-  renderer_ = nullptr;
+  band_ = nullptr;
   window_ = nullptr;
   has_frame_ = false;
   // SDL stays up until the process ends, as it does after a fatal error. On X11, SDL wakes
@@ -120,59 +103,64 @@ void SdlVideo::ToggleFullscreen() {
   Redraw();
 }
 
-void SdlVideo::FitTexture(int w, int h) {
-  if (texture_ != nullptr && texture_w_ == w && texture_h_ == h) return;
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  texture_ = SDL_CreateTexture(renderer_, texture_format_, SDL_TEXTUREACCESS_STREAMING, w, h);
-  if (texture_ == nullptr) SdlFailed("cannot draw in the window");
+void SdlVideo::FitBand(int w, int h) {
+  if (band_ != nullptr && band_->w == w && band_->h == h) return;
+  if (band_ != nullptr) SDL_FreeSurface(band_);
+  band_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (band_ == nullptr) SdlFailed("cannot draw in the window");
   // Every pixel is opaque: copied, not blended.
-  if (SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE) != 0)
+  if (SDL_SetSurfaceBlendMode(band_, SDL_BLENDMODE_NONE) != 0)
     SdlFailed("cannot draw in the window");
-  texture_w_ = w;
-  texture_h_ = h;
+}
+
+// The last frame, scaled to w x h, into `surface` at x, y.
+void SdlVideo::DrawPicture(SDL_Surface* surface, int x, int y, int w, int h) {
+  const NearestScale scale(kFrameWidth, kFrameHeight, w, h);
+  // The palette's ARGB8888 pixels are XRGB8888 pixels too.
+  const std::uint32_t format = surface->format->format;
+  if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
+    auto* rows = static_cast<std::uint8_t*>(surface->pixels) +
+                 static_cast<std::ptrdiff_t>(y) * surface->pitch + std::ptrdiff_t{4} * x;
+    scale.Rows(pixels_.data(), 0, h, rows, surface->pitch);
+    return;
+  }
+  FitBand(w, std::min(kBandRows, h));
+  for (int first = 0; first < h; first += band_->h) {
+    SDL_Rect band{0, 0, w, std::min(band_->h, h - first)};
+    scale.Rows(pixels_.data(), first, band.h, static_cast<std::uint8_t*>(band_->pixels),
+               band_->pitch);
+    SDL_Rect to{x, y + first, band.w, band.h};
+    if (SDL_BlitSurface(band_, &band, surface, &to) != 0) SdlFailed("cannot draw in the window");
+  }
 }
 
 void SdlVideo::Redraw() {
+  // A new buffer after each change of the window's size.
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) SdlFailed("cannot draw in the window");
+  const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+  const int w = surface->w;
+  const int h = surface->h;
   if (!has_frame_) {
-    if (SDL_RenderClear(renderer_) != 0) SdlFailed("cannot draw in the window");
-    SDL_RenderPresent(renderer_);
-    return;
-  }
-  int w = 0;
-  int h = 0;
-  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) SdlFailed("cannot draw in the window");
-  const PictureRect r = FitFourByThree(w, h);
-  // The picture covers all of the window but the black bars beside it or above and below
-  // it; only those are filled, not the whole window first.
-  const SDL_Rect bars[] = {
-      {0, 0, r.x, h},                        // left
-      {r.x + r.w, 0, w - r.x - r.w, h},      // right
-      {r.x, 0, r.w, r.y},                    // top
-      {r.x, r.y + r.h, r.w, h - r.y - r.h},  // bottom
-  };
-  for (const SDL_Rect& bar : bars) {
-    if (bar.w > 0 && bar.h > 0 && SDL_RenderFillRect(renderer_, &bar) != 0)
-      SdlFailed("cannot draw in the window");
-  }
-  // The whole picture is drawn into the window's buffer band by band; the window shows none
-  // of it before the present below.
-  if (r.w > 0 && r.h > 0) {
-    FitTexture(r.w, std::min(kBandRows, r.h));
-    const NearestScale scale(kFrameWidth, kFrameHeight, r.w, r.h);
-    for (int first = 0; first < r.h; first += texture_h_) {
-      const SDL_Rect band{0, 0, r.w, std::min(texture_h_, r.h - first)};
-      void* rows = nullptr;
-      int pitch = 0;
-      if (SDL_LockTexture(texture_, &band, &rows, &pitch) != 0)
-        SdlFailed("cannot draw in the window");
-      scale.Rows(pixels_.data(), first, band.h, static_cast<std::uint8_t*>(rows), pitch);
-      SDL_UnlockTexture(texture_);
-      const SDL_Rect to{r.x, r.y + first, band.w, band.h};
-      if (SDL_RenderCopy(renderer_, texture_, &band, &to) != 0)
+    if (SDL_FillRect(surface, nullptr, black) != 0) SdlFailed("cannot draw in the window");
+  } else {
+    const PictureRect r = FitFourByThree(w, h);
+    // The picture covers all of the window but the black bars beside it or above and below
+    // it; only those are filled, not the whole window first.
+    const SDL_Rect bars[] = {
+        {0, 0, r.x, h},                        // left
+        {r.x + r.w, 0, w - r.x - r.w, h},      // right
+        {r.x, 0, r.w, r.y},                    // top
+        {r.x, r.y + r.h, r.w, h - r.y - r.h},  // bottom
+    };
+    for (const SDL_Rect& bar : bars) {
+      if (bar.w > 0 && bar.h > 0 && SDL_FillRect(surface, &bar, black) != 0)
         SdlFailed("cannot draw in the window");
     }
+    if (r.w > 0 && r.h > 0) DrawPicture(surface, r.x, r.y, r.w, r.h);
   }
-  SDL_RenderPresent(renderer_);
+  // The window shows none of the new picture before this, and all of it after.
+  if (SDL_UpdateWindowSurface(window_) != 0) SdlFailed("cannot draw in the window");
 }
 
 }  // namespace tavro

@@ -12,8 +12,7 @@
 #include "platform/video.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
+struct SDL_Surface;
 
 namespace tavro {
 
@@ -36,20 +35,17 @@ class SdlVideo final : public VideoHost, public WindowControl {
 
  private:
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  // A band of rows of the picture at the size it is shown, filled and copied to the window
-  // one after the other.
-  SDL_Texture* texture_ = nullptr;
-  int texture_w_ = 0;
-  int texture_h_ = 0;
-  std::uint32_t texture_format_ = 0;
+  // Only where the window's pixels are not 32-bit RGB: a band of rows of the picture at the
+  // size it is shown, filled and converted into the window one after the other.
+  SDL_Surface* band_ = nullptr;
   // The last frame presented, in the palette's colours.
   std::array<std::uint32_t, 320 * 200> pixels_{};
   bool has_frame_ = false;
   int windowed_w_ = 0;  // the window's size before it went full-screen
   int windowed_h_ = 0;
 
-  void FitTexture(int w, int h);
+  void FitBand(int w, int h);
+  void DrawPicture(SDL_Surface* surface, int x, int y, int w, int h);
 };
 
 }  // namespace tavro

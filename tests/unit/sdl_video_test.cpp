@@ -1,5 +1,5 @@
 // The real window on SDL's offscreen video driver: what a present shows, read back from
-// the renderer.
+// the window's own buffer.
 #include "platform/sdl_video.h"
 
 #include <gtest/gtest.h>
@@ -32,17 +32,23 @@ class SdlVideoTest : public ::testing::Test {
 
   // The whole window as ARGB8888 pixels, row by row.
   std::vector<std::uint32_t> ReadBack(int* w, int* h) {
-    SDL_Renderer* renderer = SDL_GetRenderer(video_.window());
-    EXPECT_EQ(SDL_GetRendererOutputSize(renderer, w, h), 0) << SDL_GetError();
+    SDL_Surface* surface = SDL_GetWindowSurface(video_.window());
+    EXPECT_NE(surface, nullptr) << SDL_GetError();
+    if (surface == nullptr) return {};
+    *w = surface->w;
+    *h = surface->h;
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(*w) * *h);
-    EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
-                                   *w * 4), 0) << SDL_GetError();
+    EXPECT_EQ(SDL_ConvertPixels(*w, *h, surface->format->format, surface->pixels,
+                                surface->pitch, SDL_PIXELFORMAT_ARGB8888, pixels.data(), *w * 4),
+              0) << SDL_GetError();
+    // The window's buffer may have no alpha channel: every pixel shown is opaque.
+    for (std::uint32_t& p : pixels) p |= 0xFF000000;
     return pixels;
   }
 
   void Resize(int w, int h) {
     SDL_SetWindowSize(video_.window(), w, h);
-    SDL_PumpEvents();  // the renderer learns the new size from the window's events
+    SDL_PumpEvents();  // SDL learns the new size from the window's events
     video_.Redraw();
   }
 
@@ -83,7 +89,7 @@ void ExpectPicture(const std::vector<std::uint32_t>& screen, int screen_w, int s
   EXPECT_EQ(wrong, 0);
 }
 
-TEST_F(SdlVideoTest, OpensBlackAtAFourByThreeSizeWithTheSoftwareRenderer) {
+TEST_F(SdlVideoTest, OpensBlackAtAFourByThreeSizeDrawnInTheWindowsOwnBuffer) {
   int w = 0, h = 0;
   const auto screen = ReadBack(&w, &h);
   // The largest whole multiple of 320 x 240 that fits the desktop.
@@ -96,10 +102,8 @@ TEST_F(SdlVideoTest, OpensBlackAtAFourByThreeSizeWithTheSoftwareRenderer) {
   EXPECT_TRUE(w + 320 > usable.w || h + 240 > usable.h);
   EXPECT_TRUE(std::all_of(screen.begin(), screen.end(),
                           [](std::uint32_t p) { return p == kBlack; }));
-  SDL_RendererInfo info;
-  ASSERT_EQ(SDL_GetRendererInfo(SDL_GetRenderer(video_.window()), &info), 0);
-  EXPECT_STREQ(info.name, "software");
-  EXPECT_EQ(info.flags & SDL_RENDERER_PRESENTVSYNC, 0u);
+  // No renderer, and so no texture the size of the window beside its buffer.
+  EXPECT_EQ(SDL_GetRenderer(video_.window()), nullptr);
   EXPECT_STREQ(SDL_GetWindowTitle(video_.window()), "Tavro - TEST");
   // Before the first frame a redraw is black too.
   Resize(800, 500);
