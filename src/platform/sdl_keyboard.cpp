@@ -7,6 +7,7 @@
 #include "platform/bios_keys.h"
 #include "platform/cp437.h"
 #include "platform/fatal.h"
+#include "platform/utf8.h"
 
 namespace tavro {
 
@@ -21,34 +22,6 @@ constexpr Keystroke kQuitKey{0x51, 0x10};
 
 // The keystroke the BIOS left in its buffer for Ctrl-Break.
 constexpr Keystroke kBreakKey{0x00, 0x00};
-
-// The code points of UTF-8 text; a malformed sequence is skipped.
-std::vector<char32_t> DecodeUtf8(std::string_view s) {
-  std::vector<char32_t> out;
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto lead = static_cast<unsigned char>(s[i]);
-    const std::size_t length = lead < 0x80    ? 1
-                               : lead >= 0xF0 ? 4
-                               : lead >= 0xE0 ? 3
-                               : lead >= 0xC0 ? 2
-                                              : 0;
-    if (length == 0 || i + length > s.size()) {
-      ++i;
-      continue;
-    }
-    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-    bool valid = true;
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(s[i + k]);
-      valid = valid && (next & 0xC0) == 0x80;
-      c = (c << 6) | (next & 0x3F);
-    }
-    i += valid ? length : 1;
-    if (valid) out.push_back(c);
-  }
-  return out;
-}
 
 // A key whose plain press types a printable character types what the keyboard layout puts
 // on it; that comes as text input, not from the table.
