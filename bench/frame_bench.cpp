@@ -9,7 +9,7 @@
 #include "bench/bench_platform.h"
 #include "editor/level.h"
 #include "editor/program.h"
-#include "platform/palette.h"
+#include "platform/host/palette.h"
 #include "render/compose.h"
 #include "render/frame_buffer.h"
 
