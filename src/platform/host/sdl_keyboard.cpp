@@ -13,9 +13,10 @@ namespace tavro {
 
 namespace {
 
-// Long enough for the idle editor's polling to leave the processor alone, short enough for
-// KeyPressed to stay a question that is answered at once. A key wakes SDL's wait at once.
-constexpr int kIdleMilliseconds = 5;
+// The longest wait for an event while no key is pressed. Any event ends it at once; the
+// limit only lets SDL's own periodic work (keeping the screen saver away) run now and then
+// in a long pause.
+constexpr int kIdleMilliseconds = 10000;
 
 // Closing the window types the quit command's key: Q, as the BIOS delivered Shift+Q.
 constexpr Keystroke kQuitKey{0x51, 0x10};
@@ -147,6 +148,8 @@ bool KeyTranslator::TakeBreakRequest() {
   return requested;
 }
 
+// Unlike DOS: with no key waiting this sleeps until the window's next event instead of
+// answering at once; its only caller would ask again straight away until a key came.
 bool SdlKeyboard::KeystrokeWaiting() {
   Collect(translator_.HasKeystroke() ? 0 : kIdleMilliseconds);
   return translator_.HasKeystroke();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include <SDL.h>
@@ -78,12 +79,19 @@ void SdlVideo::CloseWindow() {
 }
 
 void SdlVideo::Present(const std::uint8_t* frame) {
+  // Unlike DOS: a frame that is the same as the one on the screen is not copied there again,
+  // which would change nothing but the time the next key waits (the 0 that comes first for
+  // an arrow or function key gives such a frame).
+  if (has_frame_ && std::memcmp(frame, indices_.data(), indices_.size()) == 0) return;
+  std::memcpy(indices_.data(), frame, indices_.size());
   ToArgb8888(frame, kFrameWidth, kFrameHeight, pixels_.data(), kFrameWidth * 4);
   has_frame_ = true;
   Redraw();
 }
 
 void SdlVideo::SetTitle(std::string_view title) {
+  // Most keys leave the title as it was: no requests to the desktop for that.
+  if (title == SDL_GetWindowTitle(window_)) return;
   SDL_SetWindowTitle(window_, std::string(title).c_str());
 }
 
