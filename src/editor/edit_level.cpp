@@ -31,7 +31,8 @@ void Place(std::uint8_t& x, std::uint8_t& y) {
   y = CursorInGamePixels(Edit_Y);
 }
 
-// The window's title tells what the picture cannot: where the cursor is, and which tile.
+// Unlike DOS: [title] the window's title tells what the picture cannot: where the cursor
+// is, and which tile.
 void ShowCaption() {
   const std::string name = StrFile2.substr(0, StrFile2.size() - 4);  // less ".RAW"
   SetWindowCaption("Tavro - " + name + " - " + std::to_string(Edit_X) + "," +
