@@ -123,13 +123,16 @@ bool KeyTranslator::KeyDown(const SDL_KeyboardEvent& key, const SDL_TextInputEve
   return true;
 }
 
+// Unlike DOS: [layout] typed characters follow the desktop's keyboard layout; those the code
+// page lacks are dropped.
 void KeyTranslator::Type(const char* utf8) {
   for (const char32_t c : DecodeUtf8(utf8)) {
     if (const auto byte = UnicodeToCp437(c)) keystrokes_.push_back({*byte, 0});
   }
 }
 
-// The close button and the desktop's request to close both come for one close.
+// Unlike DOS: [close] closing the window types Q. The close button and the desktop's request
+// to close both come for one close.
 void KeyTranslator::Close() {
   if (close_queued_) return;
   close_queued_ = true;
@@ -148,8 +151,8 @@ bool KeyTranslator::TakeBreakRequest() {
   return requested;
 }
 
-// Unlike DOS: with no key waiting this sleeps until the window's next event instead of
-// answering at once; its only caller would ask again straight away until a key came.
+// Unlike DOS: [idle] with no key waiting, sleep until the window's next event instead of
+// answering at once; the only caller would ask again straight away until a key came.
 bool SdlKeyboard::KeystrokeWaiting() {
   Collect(translator_.HasKeystroke() ? 0 : kIdleMilliseconds);
   return translator_.HasKeystroke();
