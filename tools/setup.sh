@@ -9,14 +9,14 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 mode=${1:-run}
 
 # The editor alone.
-packages=(g++ cmake make libsdl2-dev)
+packages=(g++ cmake make libsdl2-dev libx11-dev)
 # tavro-level, the command-line companion.
 packages+=(libpng-dev libpugixml-dev nlohmann-json3-dev)
 if [ "$mode" = test ] || [ "$mode" = bench ]; then
   # The unit tests and the benchmarks.
   packages+=(libgtest-dev libbenchmark-dev)
   # The benchmarks' observer of a window, a client of the X server's DAMAGE and XTEST.
-  packages+=(libx11-dev libxdamage-dev libxtst-dev)
+  packages+=(libxdamage-dev libxtst-dev)
   # To drive the real program in a real window.
   packages+=(python3 xvfb xauth xdotool imagemagick x11-apps x11-utils x11-xserver-utils
     x11-xkb-utils)

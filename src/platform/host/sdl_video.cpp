@@ -13,6 +13,7 @@
 #include "platform/host/letterbox.h"
 #include "platform/host/palette.h"
 #include "platform/host/scale.h"
+#include "platform/host/x11_background.h"
 
 namespace tavro {
 
@@ -58,8 +59,13 @@ void SdlVideo::OpenWindow(std::string_view title) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) SdlFailed("cannot start the display");
   const SDL_Point size = WindowSize();
   window_ = SDL_CreateWindow(std::string(title).c_str(), SDL_WINDOWPOS_CENTERED,
-                             SDL_WINDOWPOS_CENTERED, size.x, size.y, SDL_WINDOW_RESIZABLE);
+                             SDL_WINDOWPOS_CENTERED, size.x, size.y,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (window_ == nullptr) SdlFailed("cannot open the window");
+  // Where the display paints the window black itself, the window's buffer is first made
+  // and filled at the first frame, not on the way to the window's first pixels.
+  server_paints_black_ = PaintBlackByTheServer(window_);
+  SDL_ShowWindow(window_);
   Redraw();
 }
 
@@ -69,6 +75,7 @@ void SdlVideo::CloseWindow() {
   band_ = nullptr;
   window_ = nullptr;
   has_frame_ = false;
+  server_paints_black_ = false;
   // Unlike DOS: [window] text mode closes the window and leaves the terminal as it is, and
   // SDL stays up until the process ends, as it does after a fatal error. On X11, SDL wakes
   // its own wait for events with a message to the window over a second connection to the
@@ -141,6 +148,7 @@ void SdlVideo::DrawPicture(SDL_Surface* surface, int x, int y, int w, int h) {
 }
 
 void SdlVideo::Redraw() {
+  if (!has_frame_ && server_paints_black_) return;
   // A new buffer after each change of the window's size.
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) SdlFailed("cannot draw in the window");

@@ -42,6 +42,8 @@ class SdlVideo final : public VideoHost, public WindowControl {
   std::array<std::uint8_t, kFrameBytes> indices_{};
   std::array<std::uint32_t, kFrameBytes> pixels_{};
   bool has_frame_ = false;
+  // Whether the display itself shows the window black until the first frame.
+  bool server_paints_black_ = false;
   int windowed_w_ = 0;  // the window's size before it went full-screen
   int windowed_h_ = 0;
 
