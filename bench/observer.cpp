@@ -6,8 +6,8 @@
 // prints, in milliseconds after the exec:
 //   map-ms T      the first MapNotify of an ordinary top-level window;
 //   damage-ms T   the first DamageNotify of that window (DAMAGE extension): its first pixels.
-// Then, for each --pair, it presses the two keys in turn N times with XTEST (after presses
-// that are not counted, until the picture first changes) and prints one line
+// Then, for each --pair, it presses the two keys in turn N times with XTEST (after one press
+// of each that is not counted) and prints one line
 //   keys KEY1,KEY2 US1 US2 ...
 // of the microseconds from each press to the window's damage that showed it: the last of the
 // damage events that came until the window stayed quiet for a while, so that a key shown in
