@@ -3,8 +3,11 @@
 
 #include "editor/program.h"
 #include "platform/host/host_platform.h"
+#include "platform/host/posix_name_hint.h"
 
 int main(int argc, char** argv) {
   tavro::InstallHostPlatform();
-  tavro::ProgramEntry(std::vector<std::string>(argv + 1, argv + argc));
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1) tavro::HintWhenNameIsAFile(args[0]);
+  tavro::ProgramEntry(args);
 }

@@ -122,6 +122,53 @@ TEST(Binary, TheOffscreenDriverOnlyWhenNamed) {
   EXPECT_EQ(result.err, "");
 }
 
+TEST(Binary, AHintWhenTheNameIsALevelFileThatExists) {
+  const std::string no_display =
+      "tavro: no display: neither an X server (DISPLAY is not set) nor a Wayland compositor "
+      "(WAYLAND_DISPLAY is not set) could be reached\n";
+  struct Case {
+    std::vector<std::string> files;
+    std::vector<std::string> args;
+    std::string hint;
+  };
+  const Case cases[] = {
+      {{"LEVEL1.RAW"}, {"LEVEL1.RAW"},
+       "tavro: this edits LEVEL1.RAW.RAW and LEVEL1.RAW.LEV; to edit LEVEL1.RAW and "
+       "LEVEL1.LEV, type: tavro LEVEL1\n"},
+      {{"level1.lev"}, {"level1.lev"},
+       "tavro: this edits level1.lev.RAW and level1.lev.LEV; to edit level1.RAW and "
+       "level1.LEV, type: tavro level1\n"},
+      {{}, {"LEVEL1.RAW"}, ""},               // no such file: a name like any other
+      {{"LEVEL1.RAW"}, {"LEVEL1"}, ""},       // the base name, as meant
+      {{"LEVEL1.RAW"}, {"level1.raw"}, ""},   // not exactly that name
+  };
+  TempDir runtime;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    TempDir dir;
+    const std::string level(450, '\x11');
+    for (const std::string& name : c.files) std::ofstream(dir / name, std::ios::binary) << level;
+    std::vector<std::string> argv = {TAVRO_BINARY};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const auto result = RunProcess(argv, WithoutDisplay(dir, runtime));
+    EXPECT_EQ(result.status, 240);
+    EXPECT_TRUE(std::regex_match(result.out, kError240)) << result.out;
+    EXPECT_EQ(result.err, c.hint + no_display);
+    EXPECT_EQ(dir.Entries(), c.files);
+    for (const std::string& name : c.files) {
+      std::ifstream in(dir / name, std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), level);
+    }
+  }
+  // The usage lines alone when the count is wrong.
+  TempDir dir;
+  std::ofstream(dir / "LEVEL1.RAW") << "x";
+  const auto usage = RunProcess({TAVRO_BINARY, "LEVEL1.RAW", "B"}, WithoutDisplay(dir, runtime));
+  EXPECT_EQ(usage.status, 0);
+  EXPECT_EQ(usage.out, kUsage);
+  EXPECT_EQ(usage.err, "");
+}
+
 // Where standard output goes has no say in how the program ends, and nothing takes its place.
 TEST(Binary, LostStandardOutputChangesNoExitStatus) {
   TempDir runtime;
