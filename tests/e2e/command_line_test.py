@@ -6,28 +6,16 @@ Run: command_line_test.py TAVRO_BINARY [TestCase.test_name ...]"""
 
 import os
 import shutil
-import sys
 import tempfile
-import unittest
 
-import editor_test
-from editor_test import ERROR_LINE, FAREWELL, export_text, new_level_raw
-from tavro_window import Editor, XServer, wait_for
+import tavro_window
+from tavro_window import (ERROR_LINE, FAREWELL, EditorTestCase, export_text, new_level_raw,
+                          wait_for)
 
 
-class CommandLineTest(unittest.TestCase):
-    def setUp(self):
-        self.server = XServer()
-        self.editors = []
-
-    def tearDown(self):
-        for editor in self.editors:
-            editor.cleanup()
-        self.server.close()
-
+class CommandLineTest(EditorTestCase):
     def start(self, name):
-        editor = Editor(editor_test.BINARY, self.server, args=[name])
-        self.editors.append(editor)
+        editor = super().start(args=[name])
         editor.start_reading()
         return editor
 
@@ -93,8 +81,7 @@ class CommandLineTest(unittest.TestCase):
         level = bytes([5] * 440 + [12] * 10)
         with open(os.path.join(workdir, "LEVEL1.RAW"), "wb") as f:
             f.write(level)
-        editor = Editor(editor_test.BINARY, self.server, workdir=workdir, args=["LEVEL1.RAW"])
-        self.editors.append(editor)
+        editor = EditorTestCase.start(self, workdir=workdir, args=["LEVEL1.RAW"])
         editor.start_reading()
         editor.keys("s")
         wait_for(lambda: _read(editor.path("LEVEL1.RAW.LEV")) is not None, "the save")
@@ -122,5 +109,4 @@ def _read(path):
 
 
 if __name__ == "__main__":
-    editor_test.BINARY = os.path.abspath(sys.argv[1])
-    unittest.main(argv=[sys.argv[0]] + sys.argv[2:], verbosity=2)
+    tavro_window.main()

@@ -4,30 +4,17 @@ Run: host_edges_test.py TAVRO_BINARY [TestCase.test_name ...]"""
 
 import os
 import shutil
-import sys
 import tempfile
-import unittest
 
-import editor_test
-from editor_test import ERROR_LINE, export_text, new_level_raw
-from tavro_window import Editor, XServer, wait_for
+import tavro_window
+from tavro_window import ERROR_LINE, EditorTestCase, export_text, new_level_raw, wait_for
 
 LOST_STDOUT = ("closed", "full", "dead pipe")
 
 
-class HostEdgesTest(unittest.TestCase):
-    def setUp(self):
-        self.server = XServer()
-        self.editors = []
-
-    def tearDown(self):
-        for editor in self.editors:
-            editor.cleanup()
-        self.server.close()
-
+class HostEdgesTest(EditorTestCase):
     def start(self, **kwargs):
-        editor = Editor(editor_test.BINARY, self.server, **kwargs)
-        self.editors.append(editor)
+        editor = super().start(**kwargs)
         editor.start_reading()
         return editor
 
@@ -85,5 +72,4 @@ class HostEdgesTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    editor_test.BINARY = os.path.abspath(sys.argv[1])
-    unittest.main(argv=[sys.argv[0]] + sys.argv[2:], verbosity=2)
+    tavro_window.main()
