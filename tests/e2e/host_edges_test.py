@@ -62,8 +62,9 @@ class HostEdgesTest(EditorTestCase):
         status, out, err = editor.finish(timeout=5)  # never a hang
         self.assertEqual(status, 241, err)
         self.assertEqual(ERROR_LINE.match(out).group(1), b"241", out)
-        self.assertRegex(err, rb"^tavro: the display :\d+ was lost: the X server closed the "
-                              rb"connection\n$")
+        self.assertRegex(err, rb"(?m)^tavro: the display :\d+ was lost: the connection to "
+                              rb"the X server broke$")
+        self.assertNotIn(b"X connection", err)  # Xlib's own ending, status 1
         self.assertEqual(os.listdir(workdir), ["LEVEL1.RAW"])
         after = os.stat(os.path.join(workdir, "LEVEL1.RAW"))
         self.assertEqual((after.st_mtime_ns, after.st_ino), (before.st_mtime_ns, before.st_ino))

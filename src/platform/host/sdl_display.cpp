@@ -39,7 +39,7 @@ std::string Described(const char* variable) {
 // killed). Returning would let Xlib end the program itself, with status 1 and past the
 // program's own way out.
 int OnConnectionBroken(Display* display) {
-  std::fprintf(stderr, "tavro: the display %s was lost: the X server closed the connection\n",
+  std::fprintf(stderr, "tavro: the display %s was lost: the connection to the X server broke\n",
                DisplayString(display));
   RunError(kErrorDisplayLost);
 }
@@ -47,7 +47,8 @@ int OnConnectionBroken(Display* display) {
 }  // namespace
 
 void StartDisplay() {
-  // SDL reads the variable through its hint.
+  // The variable SDL_VIDEODRIVER, or the same hint set in the program (as the window tests
+  // do to name the offscreen driver).
   const char* named = SDL_GetHint(SDL_HINT_VIDEODRIVER);
   const bool user_named = named != nullptr && *named != '\0';
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -56,7 +57,8 @@ void StartDisplay() {
     RunError(kErrorNoDisplay);
   }
   // SDL 2 falls back to its offscreen driver when no real one starts.
-  const std::string_view driver = SDL_GetCurrentVideoDriver();
+  const char* current = SDL_GetCurrentVideoDriver();
+  const std::string_view driver = current != nullptr ? current : "";
   if (!user_named && ShowsNothing(driver)) NoDisplay();
   if (driver == "x11") XSetIOErrorHandler(OnConnectionBroken);
 }
