@@ -78,7 +78,7 @@ std::uint16_t SourceFileNumber(std::string_view path) {
 
 std::string FatalErrorLine(std::uint16_t code, std::source_location where) {
   char line[64];
-  // Unlike DOS: the line ends with LF alone, as the console's lines do, not with CR LF.
+  // Unlike DOS: [fatal-line-end] the line ends with LF alone, as the console's lines do.
   std::snprintf(line, sizeof line, "Runtime error %03u at %04X:%04X.\n", code,
                 static_cast<unsigned>(SourceFileNumber(where.file_name())),
                 static_cast<unsigned>(where.line() & 0xFFFF));

@@ -43,7 +43,7 @@ std::string NameHintLine(std::string_view argument) {
          ".RAW and " + base + ".LEV, type: tavro " + ForTheShell(base) + "\n";
 }
 
-// Unlike DOS: the original gave no such word. The name is still used as given.
+// Unlike DOS: [name-hint] DOS gave no such word. The name is still used as given.
 void HintWhenNameIsAFile(std::string_view argument) {
   const std::string line = NameHintLine(argument);
   struct stat st {};

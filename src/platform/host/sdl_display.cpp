@@ -23,9 +23,9 @@ std::string Described(const char* variable) {
   return std::string(variable) + "=" + value;
 }
 
-// Unlike DOS: the PC always had its screen; here there may be no display at all, and a
-// window on one of SDL's drivers that show nothing would wait for ever for keys nobody can
-// type.
+// Unlike DOS: [no-server] the PC always had its screen; here there may be no display at all,
+// and a window on one of SDL's drivers that show nothing would wait for ever for keys nobody
+// can type.
 [[noreturn]] void NoDisplay(std::source_location where = std::source_location::current()) {
   std::fprintf(stderr,
                "tavro: no display: neither an X server (%s) nor a Wayland compositor (%s) "
@@ -34,7 +34,8 @@ std::string Described(const char* variable) {
   RunError(kErrorNoDisplay, where);
 }
 
-// Unlike DOS: the PC's screen could not go away under the program; an X server can.
+// Unlike DOS: [lost-display] the PC's screen could not go away under the program; an X
+// server can.
 // Xlib calls this when the connection to the X server breaks (the server ended or was
 // killed). Returning would let Xlib end the program itself, with status 1 and past the
 // program's own way out.
