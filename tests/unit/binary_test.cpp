@@ -132,15 +132,17 @@ TEST(Binary, AHintWhenTheNameIsALevelFileThatExists) {
     std::string hint;
   };
   const Case cases[] = {
-      {{"LEVEL1.RAW"}, {"LEVEL1.RAW"},
+      {{"LEVEL1.RAW"},
+       {"LEVEL1.RAW"},
        "tavro: this edits LEVEL1.RAW.RAW and LEVEL1.RAW.LEV; to edit LEVEL1.RAW and "
        "LEVEL1.LEV, type: tavro LEVEL1\n"},
-      {{"level1.lev"}, {"level1.lev"},
+      {{"level1.lev"},
+       {"level1.lev"},
        "tavro: this edits level1.lev.RAW and level1.lev.LEV; to edit level1.RAW and "
        "level1.LEV, type: tavro level1\n"},
-      {{}, {"LEVEL1.RAW"}, ""},               // no such file: a name like any other
-      {{"LEVEL1.RAW"}, {"LEVEL1"}, ""},       // the base name, as meant
-      {{"LEVEL1.RAW"}, {"level1.raw"}, ""},   // not exactly that name
+      {{}, {"LEVEL1.RAW"}, ""},              // no such file: a name like any other
+      {{"LEVEL1.RAW"}, {"LEVEL1"}, ""},      // the base name, as meant
+      {{"LEVEL1.RAW"}, {"level1.raw"}, ""},  // not exactly that name
   };
   TempDir runtime;
   for (const Case& c : cases) {

@@ -39,16 +39,15 @@ std::string NameHintLine(std::string_view argument) {
   if (!EndsWithSuffix(argument, ".RAW") && !EndsWithSuffix(argument, ".LEV")) return "";
   const std::string name(argument);
   const std::string base(argument.substr(0, argument.size() - 4));
-  return "tavro: this edits " + name + ".RAW and " + name + ".LEV; to edit " + base +
-         ".RAW and " + base + ".LEV, type: tavro " + ForTheShell(base) + "\n";
+  return "tavro: this edits " + name + ".RAW and " + name + ".LEV; to edit " + base + ".RAW and " +
+         base + ".LEV, type: tavro " + ForTheShell(base) + "\n";
 }
 
 // Unlike DOS: [name-hint] DOS gave no such word. The name is still used as given.
 void HintWhenNameIsAFile(std::string_view argument) {
   const std::string line = NameHintLine(argument);
   struct stat st {};
-  if (line.empty() || stat(std::string(argument).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-    return;
+  if (line.empty() || stat(std::string(argument).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
   // Only a word of advice: a standard error that refuses it changes nothing.
   (void)WriteAll(STDERR_FILENO, line);
 }

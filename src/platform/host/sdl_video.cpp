@@ -11,8 +11,8 @@
 #include "platform/fatal.h"
 #include "platform/host/letterbox.h"
 #include "platform/host/palette.h"
-#include "platform/host/sdl_display.h"
 #include "platform/host/scale.h"
+#include "platform/host/sdl_display.h"
 
 namespace tavro {
 
