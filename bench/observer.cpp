@@ -103,9 +103,9 @@ class Observer {
   // Starts the program; returns when its window has shown its first pixels.
   void Start(char** program) {
     // The child notes the moment of its exec here, for the parent to count from.
-    auto* exec_time = static_cast<Clock::time_point*>(
-        mmap(nullptr, sizeof(Clock::time_point), PROT_READ | PROT_WRITE,
-             MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    auto* exec_time = static_cast<Clock::time_point*>(mmap(nullptr, sizeof(Clock::time_point),
+                                                           PROT_READ | PROT_WRITE,
+                                                           MAP_SHARED | MAP_ANONYMOUS, -1, 0));
     if (exec_time == MAP_FAILED) Fail("mmap failed");
     child_ = fork();
     if (child_ < 0) Fail("fork failed");
@@ -122,8 +122,8 @@ class Observer {
       if (at == Clock::time_point{}) Fail("the program showed no window in time");
       if (e.type == CreateNotify) {
         // Watched from its creation, so that no drawing before the map goes unseen.
-        damages_.push_back(XDamageCreate(display_, e.xcreatewindow.window,
-                                         XDamageReportRawRectangles));
+        damages_.push_back(
+            XDamageCreate(display_, e.xcreatewindow.window, XDamageReportRawRectangles));
       } else if (e.type == MapNotify && !e.xmap.override_redirect && window_ == 0) {
         window_ = e.xmap.window;
         mapped = at;
@@ -132,8 +132,7 @@ class Observer {
         drawn = at;
       }
     }
-    std::printf("map-ms %.3f\ndamage-ms %.3f\n", Ms(mapped - *exec_time),
-                Ms(drawn - *exec_time));
+    std::printf("map-ms %.3f\ndamage-ms %.3f\n", Ms(mapped - *exec_time), Ms(drawn - *exec_time));
     std::fflush(stdout);
     munmap(exec_time, sizeof(Clock::time_point));
   }
@@ -224,8 +223,8 @@ class Observer {
         XNextEvent(display_, &e);
         return Clock::now();
       }
-      const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
-          deadline - Clock::now());
+      const auto left =
+          std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
       if (left.count() <= 0) return {};
       pollfd p{ConnectionNumber(display_), POLLIN, 0};
       // poll counts in milliseconds; for the last one, spin.
@@ -267,8 +266,8 @@ int main(int argc, char** argv) {
       const auto spent = observer.PressAndTime(keys[i % 2], o.check, shown);
       if (spent == Clock::duration{})
         Fail("key " + std::to_string(i) + " did not change the picture");
-      line += " " + std::to_string(
-                        std::chrono::duration_cast<std::chrono::microseconds>(spent).count());
+      line += " " +
+              std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(spent).count());
     }
     std::printf("%s\n", line.c_str());
   }

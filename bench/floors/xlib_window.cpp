@@ -15,10 +15,10 @@ int main() {
   const int w = DisplayWidth(display, screen) / 320;
   const int h = DisplayHeight(display, screen) / 240;
   const int scale = w < h ? w : h;
-  const Window window = XCreateSimpleWindow(
-      display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(320 * scale),
-      static_cast<unsigned>(240 * scale), 0, BlackPixel(display, screen),
-      BlackPixel(display, screen));
+  const Window window =
+      XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0,
+                          static_cast<unsigned>(320 * scale), static_cast<unsigned>(240 * scale), 0,
+                          BlackPixel(display, screen), BlackPixel(display, screen));
   XSelectInput(display, window, KeyPressMask | ExposureMask);
   XMapWindow(display, window);
   for (;;) {

@@ -59,9 +59,9 @@ void SdlVideo::OpenWindow(std::string_view title) {
   Prefer(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   StartDisplay();
   const SDL_Point size = WindowSize();
-  window_ = SDL_CreateWindow(std::string(title).c_str(), SDL_WINDOWPOS_CENTERED,
-                             SDL_WINDOWPOS_CENTERED, size.x, size.y,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+  window_ =
+      SDL_CreateWindow(std::string(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       size.x, size.y, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (window_ == nullptr) SdlFailed("cannot open the window");
   // Where the display paints the window black itself, the window's buffer is first made
   // and filled at the first frame, not on the way to the window's first pixels.
