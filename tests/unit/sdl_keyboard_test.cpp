@@ -333,8 +333,9 @@ TEST(KeyTranslator, AltAndKeypadDigitsTypeTheCharacterOfThatCodeWhenAltIsLetGo) 
                AltKeypad(SDL_SCANCODE_KP_6, KMOD_LALT | KMOD_RALT, false),
                AltKeypad(SDL_SCANCODE_KP_7, KMOD_LALT | KMOD_RALT, false),
                {Up(SDL_SCANCODE_LALT, SDLK_LALT, KMOD_RALT)},
+               AltKeypad(SDL_SCANCODE_KP_5, KMOD_RALT, false),
                {Up(SDL_SCANCODE_RALT, SDLK_RALT)}}),
-       {{'C', 0}}},
+       {{0xA3, 0}}},  // 675
       {"another key starts the number again",
        Joined({{Down(SDL_SCANCODE_LALT, SDLK_LALT, KMOD_LALT)},
                AltKeypad(SDL_SCANCODE_KP_6, KMOD_LALT, false),
