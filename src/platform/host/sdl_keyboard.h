@@ -1,8 +1,9 @@
 #pragma once
 // The keyboard of the editor's window: SDL2 events turned into the keystrokes the PC BIOS
 // standard read returned. Keys that type a character give its code page 437 byte as the
-// desktop's keyboard layout types it; keys without one give 0 and their PC scan code. The
-// window's close button does what Q does, Ctrl+Pause is Ctrl-Break and F11 toggles fullscreen.
+// desktop's keyboard layout types it; keys without one give 0 and their PC scan code; Alt
+// with a number typed on the keypad gives the character of that code. The window's close
+// button does what Q does, Ctrl+Pause is Ctrl-Break and F11 toggles fullscreen.
 
 #include <deque>
 #include <optional>
