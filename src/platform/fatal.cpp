@@ -57,6 +57,7 @@ constexpr auto kSourceFiles = std::to_array<std::string_view>({
     "tool/tavro_level.cpp",
     "platform/host/scale.cpp",
     "platform/utf8.cpp",
+    "platform/host/key_text.cpp",
 });
 
 bool EndsWithPath(std::string_view path, std::string_view tail) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/host/bios_keys.h"
+#include "platform/host/key_text.h"
 #include "platform/cp437.h"
 #include "platform/fatal.h"
 #include "platform/utf8.h"
@@ -31,16 +32,7 @@ bool TypesText(const BiosKey& key) {
   return plain >= 0x20 && plain < 0x7F;
 }
 
-// SDL queues the text a key types right behind its key-down and stamps both with its clock
-// as it queues them. A text stamped later than this behind a key-down is not that key's.
-constexpr Sint32 kOwnTextMilliseconds = 10;
-
 bool IsKeypad(SDL_Scancode s) { return s >= SDL_SCANCODE_KP_1 && s <= SDL_SCANCODE_KP_PERIOD; }
-
-// The keys of the keypad that may type a character, its signs included.
-bool OnKeypad(SDL_Scancode s) {
-  return s >= SDL_SCANCODE_KP_DIVIDE && s <= SDL_SCANCODE_KP_PERIOD;
-}
 
 std::optional<int> KeypadDigit(SDL_Scancode s) {
   if (s == SDL_SCANCODE_KP_0) return 0;
@@ -53,36 +45,6 @@ bool IsModifierKey(SDL_Scancode s) {
   return (s >= SDL_SCANCODE_LCTRL && s <= SDL_SCANCODE_RGUI) || s == SDL_SCANCODE_MODE ||
          s == SDL_SCANCODE_CAPSLOCK || s == SDL_SCANCODE_NUMLOCKCLEAR ||
          s == SDL_SCANCODE_SCROLLLOCK;
-}
-
-// Whether the key may type a text of its own: SDL names a key by the character it types,
-// and keys without one by their place (SDLK_SCANCODE_MASK); the keypad's keys type theirs
-// with NumLock.
-bool TypesCharacters(const SDL_Keysym& k) {
-  const bool character = (k.sym & SDLK_SCANCODE_MASK) == 0 && k.sym >= 0x20 && k.sym != 0x7F;
-  return character || OnKeypad(k.scancode);
-}
-
-// Whether the text is one the key types itself, in whatever shift state: its letter in
-// either case, one ASCII character for the keypad, and one character for any other key
-// with a character, since SDL does not tell which characters the layout puts on it (it
-// names the keys of the digit row by their digits on every layout).
-bool IsOwnText(const SDL_Keysym& k, const char* utf8) {
-  const std::vector<char32_t> typed = DecodeUtf8(utf8);
-  if (typed.size() != 1) return false;
-  const char32_t c = typed[0];
-  if (k.sym >= SDLK_a && k.sym <= SDLK_z) {
-    const auto letter = static_cast<char32_t>(k.sym);
-    return c == letter || c == letter - ('a' - 'A');
-  }
-  if (OnKeypad(k.scancode)) return c > 0x20 && c < 0x7F;
-  return TypesCharacters(k);
-}
-
-// Whether the text is queued right behind the key-down, for the same window.
-bool IsBehind(const SDL_KeyboardEvent& key, const SDL_TextInputEvent& text) {
-  const auto after = static_cast<Sint32>(text.timestamp - key.timestamp);
-  return text.windowID == key.windowID && after >= 0 && after <= kOwnTextMilliseconds;
 }
 
 // Right Alt is AltGr, the third-level shift, on layouts such as the French one: there it
@@ -110,8 +72,7 @@ Modifier HeldModifier(const SDL_Keysym& k, const SDL_TextInputEvent* text) {
 void KeyTranslator::Translate(std::span<const SDL_Event> events, Uint32 now) {
   for (const SDL_Event& e : events) Event(e);
   // A text still to come carries `now` or later: too late to be the awaited key's.
-  if (awaited_ && static_cast<Sint32>(now - awaited_->key.timestamp) > kOwnTextMilliseconds)
-    StopAwaiting();
+  if (awaited_ && !TextMayFollow(awaited_->key, now)) StopAwaiting();
 }
 
 void KeyTranslator::Event(const SDL_Event& e) {
