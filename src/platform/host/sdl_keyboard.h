@@ -64,6 +64,8 @@ class KeyTranslator {
   void Close();
 
   WindowControl& window_;
+  // Unlike DOS: [no-lost-keys] no typed key is lost (the BIOS kept 15), and Pause alone is
+  // no key (the BIOS froze the program until the next one).
   std::deque<Keystroke> keystrokes_;
   std::optional<Awaited> awaited_;
   // The character code typed so far on the keypad with Alt held, modulo 256; none before
