@@ -59,7 +59,8 @@ MUTANTS = [
      "after >= 0 && after <= kOwnTextMilliseconds;",
      "after >= 0 && after < kOwnTextMilliseconds;"),
     ("alt-code-at-the-first-alt-let-go", "src/platform/host/sdl_keyboard.cpp",
-     "(s != SDL_SCANCODE_LALT && s != SDL_SCANCODE_RALT) ||\n      (key.keysym.mod & KMOD_ALT) != 0)",
+     "(s != SDL_SCANCODE_LALT && s != SDL_SCANCODE_RALT) ||\n"
+     "      (key.keysym.mod & KMOD_ALT) != 0)",
      "(s != SDL_SCANCODE_LALT && s != SDL_SCANCODE_RALT))"),
     ("pairing-within-one-poll-only", "src/platform/host/sdl_keyboard.cpp",
      "if (awaited_ && !TextMayFollow(awaited_->key, now)) StopAwaiting();",

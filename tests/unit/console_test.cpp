@@ -42,7 +42,7 @@ TEST(Cp437, TheLowHalfIsAsciiDelIncluded) {
     EXPECT_EQ(Cp437ToUnicode(static_cast<std::uint8_t>(b)), static_cast<char32_t>(b)) << b;
     EXPECT_EQ(UnicodeToCp437(static_cast<char32_t>(b)), b) << b;
   }
-  EXPECT_EQ(Cp437ToUtf8(std::string_view("a\x7F" "b", 3)), "a\x7F" "b");
+  EXPECT_EQ(Cp437ToUtf8("a\x7Fz"), "a\x7Fz");
 }
 
 TEST(Cp437, ConsoleTextBecomesUtf8WithLinuxLineEnds) {

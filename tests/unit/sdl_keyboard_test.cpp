@@ -237,7 +237,7 @@ TEST(KeyTranslator, F11TogglesFullscreenAndTypesNothing) {
   Feed(t, Press(SDL_SCANCODE_F11, SDLK_F11));
   EXPECT_EQ(window.fullscreen_toggles, 1);
   Feed(t, Events{Down(SDL_SCANCODE_F11, SDLK_F11), Down(SDL_SCANCODE_F11, SDLK_F11, 0, 1),
-                     Down(SDL_SCANCODE_F11, SDLK_F11, 0, 1)});
+                 Down(SDL_SCANCODE_F11, SDLK_F11, 0, 1)});
   EXPECT_EQ(window.fullscreen_toggles, 2);  // held down, it toggles once
   Feed(t, Press(SDL_SCANCODE_F11, SDLK_F11, KMOD_LSHIFT));
   EXPECT_EQ(window.fullscreen_toggles, 3);
@@ -290,8 +290,8 @@ Events AltKeypad(SDL_Scancode key, Uint16 alt, bool numlock) {
 Events AltCode(const char* digits, bool numlock = false) {
   Events events{Down(SDL_SCANCODE_LALT, SDLK_LALT, KMOD_LALT)};
   for (const char* d = digits; *d != 0; ++d) {
-    const auto key = *d == '0' ? SDL_SCANCODE_KP_0
-                               : static_cast<SDL_Scancode>(SDL_SCANCODE_KP_1 + (*d - '1'));
+    const auto key =
+        *d == '0' ? SDL_SCANCODE_KP_0 : static_cast<SDL_Scancode>(SDL_SCANCODE_KP_1 + (*d - '1'));
     const Events press = AltKeypad(key, KMOD_LALT, numlock);
     events.insert(events.end(), press.begin(), press.end());
   }

@@ -16,9 +16,7 @@ Sint32 MillisecondsBetween(Uint32 from, Uint32 to) { return static_cast<Sint32>(
 
 }  // namespace
 
-bool OnKeypad(SDL_Scancode s) {
-  return s >= SDL_SCANCODE_KP_DIVIDE && s <= SDL_SCANCODE_KP_PERIOD;
-}
+bool OnKeypad(SDL_Scancode s) { return s >= SDL_SCANCODE_KP_DIVIDE && s <= SDL_SCANCODE_KP_PERIOD; }
 
 bool TypesCharacters(const SDL_Keysym& k) {
   const bool character = (k.sym & SDLK_SCANCODE_MASK) == 0 && k.sym >= 0x20 && k.sym != 0x7F;

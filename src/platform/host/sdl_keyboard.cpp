@@ -239,7 +239,8 @@ void SdlKeyboard::Collect(int wait_ms) {
   // Whatever SDL has not handed over by the end carries this time or a later one.
   const Uint32 now = SDL_GetTicks();
   // A key held back for its text is settled within milliseconds, whether or not more comes.
-  if (translator_.HoldsKey() && (wait_ms < 0 || wait_ms > kIdleMilliseconds)) wait_ms = kIdleMilliseconds;
+  if (translator_.HoldsKey() && (wait_ms < 0 || wait_ms > kIdleMilliseconds))
+    wait_ms = kIdleMilliseconds;
   std::vector<SDL_Event> events(1);
   if (SDL_PollEvent(&events[0]) == 0) {
     events.clear();
