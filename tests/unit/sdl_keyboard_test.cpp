@@ -482,5 +482,22 @@ TEST(KeyTranslator, ARightAltKeyWaitsForItsTextOnlyAsLongAsItCanCome) {
   EXPECT_EQ(Show(Drain(t)), Show({{0, 0x10}}));
 }
 
+// The real keyboard on SDL's own queue: a key held back for its text is settled by the time
+// that passes, with no other event to tell.
+TEST(SdlKeyboard, AKeyWaitingForItsTextIsSettledWhenNoneComes) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  RecordingWindow window;
+  SdlKeyboard keyboard(window);
+  SDL_Event down = Down(SDL_SCANCODE_0, SDLK_0, KMOD_RALT);
+  ASSERT_EQ(SDL_PushEvent(&down), 1);
+  bool waiting = false;
+  for (int i = 0; i < 200 && !waiting; ++i) waiting = keyboard.KeystrokeWaiting();
+  ASSERT_TRUE(waiting);
+  EXPECT_EQ(keyboard.TakeKeystroke(), (Keystroke{0, 0x81}));  // Right Alt as Alt
+  EXPECT_FALSE(keyboard.KeystrokeWaiting());
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
 }  // namespace
 }  // namespace tavro
