@@ -85,8 +85,10 @@ void KeyTranslator::Event(const SDL_Event& e) {
   switch (e.type) {
     case SDL_KEYDOWN:
       if ((e.key.keysym.mod & KMOD_RALT) != 0 && TypesCharacters(e.key.keysym)) {
+        // AltGr or Alt, as the key's text will tell.
         awaited_ = Awaited{e.key, false};
       } else if (KeyDown(e.key, nullptr) && TypesCharacters(e.key.keysym)) {
+        // The keystroke stands for the key's own text, which may come in a later poll.
         awaited_ = Awaited{e.key, true};
       }
       break;
@@ -117,7 +119,7 @@ void KeyTranslator::Text(const SDL_TextInputEvent& text) {
       if (!KeyDown(awaited.key, &text)) Type(text.text);
       return;
     }
-    if (IsOwnText(awaited.key.keysym, text.text)) return;  // the keystroke stands for it
+    if (IsOwnText(awaited.key.keysym, text.text)) return;
   }
   // Not the key's own: an input method's, finished by that key. It is typed after the key's
   // keystroke, in the order the two came.
