@@ -20,6 +20,9 @@ namespace {
 // in a long pause.
 constexpr int kIdleMilliseconds = 10000;
 
+// How soon a key held back for its text is looked at again, whether or not more comes.
+constexpr int kSettleMilliseconds = 5;
+
 // Closing the window types the quit command's key: Q, as the BIOS delivered Shift+Q.
 constexpr Keystroke kQuitKey{0x51, 0x10};
 
@@ -242,8 +245,8 @@ void SdlKeyboard::Collect(int wait_ms) {
   // Whatever SDL has not handed over by the end carries this time or a later one.
   const Uint32 now = SDL_GetTicks();
   // A key held back for its text is settled within milliseconds, whether or not more comes.
-  if (translator_.HoldsKey() && (wait_ms < 0 || wait_ms > kIdleMilliseconds))
-    wait_ms = kIdleMilliseconds;
+  if (translator_.HoldsKey() && (wait_ms < 0 || wait_ms > kSettleMilliseconds))
+    wait_ms = kSettleMilliseconds;
   std::vector<SDL_Event> events(1);
   if (SDL_PollEvent(&events[0]) == 0) {
     events.clear();
