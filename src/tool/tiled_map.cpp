@@ -6,6 +6,7 @@
 #include "editor/level.h"
 #include "tool/bloc_codes.h"
 #include "tool/markers.h"
+#include "tool/quote.h"
 #include "tool/tool_error.h"
 
 namespace tavro::level_tool {
@@ -38,8 +39,9 @@ const TiledLayer* OnlyLayerOfType(const TiledMap& map, std::string_view type,
 }
 
 void CheckShape(const TiledMap& map) {
+  if (map.orientation.empty()) throw ToolError("the map has no orientation; a level's is orthogonal");
   if (map.orientation != "orthogonal")
-    throw ToolError("the map is " + map.orientation + ", not orthogonal");
+    throw ToolError("the map is " + Shown(map.orientation) + ", not orthogonal");
   if (map.infinite) throw ToolError("the map is infinite; a level is 20 x 22 tiles");
   if (map.width != kColumns || map.height != kRows)
     throw ToolError("the map is " + std::to_string(map.width) + " x " + std::to_string(map.height) +
@@ -49,11 +51,12 @@ void CheckShape(const TiledMap& map) {
                     std::to_string(map.tile_height) + " pixels; a level's are 8 x 8");
   for (const TiledLayer& layer : map.layers) {
     if (layer.type != kTileLayerType && layer.type != kObjectLayerType)
-      throw ToolError("the map has a layer \"" + layer.name + "\" of type " + layer.type +
+      throw ToolError("the map has a layer " + Quoted(layer.name) + " of type " +
+                      Quoted(layer.type) +
                       "; a level has one tile layer and the object layer \"starts\"");
     if (layer.type == kObjectLayerType && layer.name != kStartsLayer)
-      throw ToolError("the map has an object layer \"" + layer.name +
-                      "\"; a level has only the object layer \"starts\"");
+      throw ToolError("the map has an object layer " + Quoted(layer.name) +
+                      "; a level has only the object layer \"starts\"");
   }
   if (map.tilesets.size() != 1)
     throw ToolError("the map has " + std::to_string(map.tilesets.size()) +
@@ -66,8 +69,13 @@ void CheckShape(const TiledMap& map) {
 
 void ReadTiles(const TiledMap& map, std::array<std::uint8_t, kCells>& cells) {
   const TiledLayer& layer = *OnlyLayerOfType(map, kTileLayerType, "tile layer");
-  if (layer.width != kColumns || layer.height != kRows || layer.gids.size() != kCells)
-    throw ToolError("the tile layer \"" + layer.name + "\" does not hold 20 x 22 tiles");
+  const std::string what = "the tile layer " + Quoted(layer.name);
+  if (layer.width != kColumns || layer.height != kRows)
+    throw ToolError(what + " is " + std::to_string(layer.width) + " x " +
+                    std::to_string(layer.height) + " tiles; a level's is 20 x 22");
+  if (layer.gids.size() != kCells)
+    throw ToolError(what + " holds " + std::to_string(layer.gids.size()) +
+                    " tiles; a level's holds 20 x 22 = 440");
   const std::uint32_t first = static_cast<std::uint32_t>(map.tilesets[0].first_gid);
   for (std::size_t i = 0; i < layer.gids.size(); ++i) {
     const Cell c{static_cast<int>(i % kColumns) + 1, static_cast<int>(i / kColumns) + 1};
@@ -93,8 +101,8 @@ void ReadStarts(const TiledMap& map, std::array<std::uint8_t, 10>& starts) {
     std::size_t m = 0;
     while (m < kMarkers.size() && kMarkers[m].id != object.name) ++m;
     if (m == kMarkers.size())
-      throw ToolError("the layer \"starts\" holds an object \"" + object.name +
-                      "\"; it holds only mok, ghost_a, ghost_b, ghost_c and ghost_d");
+      throw ToolError("the layer \"starts\" holds an object " + Quoted(object.name) +
+                      "; it holds only mok, ghost_a, ghost_b, ghost_c and ghost_d");
     if (seen[m]) throw ToolError("the layer \"starts\" holds " + object.name + " twice");
     seen[m] = true;
     if (!object.point) throw ToolError("the object " + object.name + " is not a point");

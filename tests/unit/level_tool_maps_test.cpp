@@ -136,7 +136,7 @@ std::vector<MapCase> MapCases() {
        "the map's tiles are 8 x 16 pixels; a level's are 8 x 8"},
       {"image layer",
        [](TiledMap& m) { m.layers.push_back(level_tool::NewLayer("imagelayer", "sky")); },
-       "the map has a layer \"sky\" of type imagelayer; a level has one tile layer and the "
+       "the map has a layer \"sky\" of type \"imagelayer\"; a level has one tile layer and the "
        "object layer \"starts\""},
       {"other object layer",
        [](TiledMap& m) { m.layers.push_back(level_tool::NewLayer("objectgroup", "notes")); },
@@ -157,9 +157,11 @@ std::vector<MapCase> MapCases() {
          m.layers[0].width = 22;
          m.layers[0].height = 20;
        },
-       "the tile layer \"level\" does not hold 20 x 22 tiles"},
+       "the tile layer \"level\" is 22 x 20 tiles; a level's is 20 x 22"},
       {"layer short", [](TiledMap& m) { m.layers[0].gids.pop_back(); },
-       "the tile layer \"level\" does not hold 20 x 22 tiles"},
+       "the tile layer \"level\" holds 439 tiles; a level's holds 20 x 22 = 440"},
+      {"layer long", [](TiledMap& m) { m.layers[0].gids.push_back(1); },
+       "the tile layer \"level\" holds 441 tiles; a level's holds 20 x 22 = 440"},
       {"tile beyond the set", [](TiledMap& m) { m.layers[0].gids[20 + 4] = 24; },
        "the tile on cell 5,2 (number 24) is not one of the level's 23 tiles"},
       {"flipped tile", [](TiledMap& m) { m.layers[0].gids[0] |= 0x80000000u; },
@@ -260,9 +262,9 @@ TEST(LevelToolMaps, TmxTextThatIsNoMapIsRefused) {
   const std::string tmx = WriteTmx(MapOfLevel("t.png"));
   const std::pair<std::string, std::string> cases[] = {
       {"<map", "not XML: Start-end tags mismatch at byte 0"},
-      {"<tileset/>", "not a TMX map: there is no <map> element"},
+      {"<tileset/>", "not a TMX map: the root element is <tileset>, not <map>"},
       {Replaced(tmx, "width=\"20\"", "width=\"20x\""),
-       "the <map> element's width \"20x\" is not a whole number"},
+       "the <map> element's width is \"20x\", not a whole number"},
       {Replaced(tmx, " height=\"22\" tilewidth", " tilewidth"), "the <map> element has no height"},
       {Replaced(tmx, "encoding=\"csv\"", "encoding=\"base64\""),
        "the tile layer \"level\" is stored as base64; set the map's tile layer format to CSV"},
@@ -272,10 +274,10 @@ TEST(LevelToolMaps, TmxTextThatIsNoMapIsRefused) {
       {Replaced(tmx, " encoding=\"csv\"", ""),
        "the tile layer \"level\" is stored as XML; set the map's tile layer format to CSV"},
       {Replaced(tmx, "5,2,2,", "5,x,2,"),
-       "the tile layer's CSV data holds \"x\", not a tile number"},
+       "the tile layer \"level\"'s CSV data holds \"x\", not a tile number"},
       {Replaced(tmx, "5,2,2,", "5,-2,2,"),
-       "the tile layer's CSV data holds \"-2\", not a tile number"},
-      {Replaced(tmx, "x=\"76\"", "x=\"left\""), "the object's x \"left\" is not a number"},
+       "the tile layer \"level\"'s CSV data holds \"-2\", not a tile number"},
+      {Replaced(tmx, "x=\"76\"", "x=\"left\""), "the object \"mok\"'s x is \"left\", not a finite number"},
   };
   for (const auto& [text, refusal] : cases) {
     const std::string got = Refusal([&] { (void)ReadTmx(text); });
@@ -291,10 +293,11 @@ TEST(LevelToolMaps, JsonTextThatIsNoMapIsRefused) {
   const std::string json = WriteTiledJson(MapOfLevel("t.png"));
   const std::pair<std::string, std::string> cases[] = {
       {"{\"type\": \"map\",", "not JSON"},
-      {"[1, 2]", "not a Tiled JSON map"},
-      {Replaced(json, "\"type\": \"map\"", "\"type\": \"tileset\""), "not a Tiled JSON map"},
+      {"[1, 2]", "not a Tiled JSON map: the text is a list, not an object"},
+      {Replaced(json, "\"type\": \"map\"", "\"type\": \"tileset\""),
+       "not a Tiled JSON map: its \"type\" is \"tileset\", not \"map\""},
       {Replaced(json, "\"width\": 20,\n \"height\"", "\"width\": \"20\",\n \"height\""),
-       "the map's \"width\" is not a whole number"},
+       "the map's \"width\" is the string \"20\", not a whole number"},
       {Replaced(json, "\"tilesets\"", "\"tile_sets\""), "the map has no \"tilesets\""},
       {Replaced(json, "\"data\": [", "\"encoding\": \"base64\", \"data\": ["),
        "the tile layer \"level\" is stored as base64; set the map's tile layer format to CSV"},
@@ -305,7 +308,7 @@ TEST(LevelToolMaps, JsonTextThatIsNoMapIsRefused) {
        "the tile layer \"level\" holds 5.5, not a tile number"},
       {Replaced(json, "\"data\": [\n    5,", "\"data\": [\n    -5,"),
        "the tile layer \"level\" holds -5, not a tile number"},
-      {Replaced(json, "\"x\": 76", "\"x\": \"76\""), "an object's \"x\" is not a number"},
+      {Replaced(json, "\"x\": 76", "\"x\": \"76\""), "the object \"mok\"'s \"x\" is the string \"76\", not a finite number"},
   };
   for (const auto& [text, refusal] : cases) {
     const std::string got = Refusal([&] { (void)ReadTiledJson(text); });
@@ -331,11 +334,11 @@ TEST(LevelToolMaps, FromMapRefusalsNameTheMapAndWriteNothing) {
   const Case cases[] = {
       {{"from-tmx", "bad.tmx", "-o", "OLD.RAW"},
        "tavro-level: bad.tmx: the map is 21 x 22 tiles; a level is 20 x 22\n"},
-      {{"from-tmx", "missing.tmx"}, "tavro-level: missing.tmx: No such file or directory\n"},
-      {{"from-tmx", "folder.tmx"}, "tavro-level: folder.tmx: is a directory\n"},
+      {{"from-tmx", "missing.tmx"}, "tavro-level: missing.tmx: file not found (error 2)\n"},
+      {{"from-tmx", "folder.tmx"}, "tavro-level: folder.tmx: access denied (error 5)\n"},
       {{"from-json", "good.tmx", "-o", "OLD.RAW"},
        "tavro-level: good.tmx: not JSON: parse error at line 1, column 1: syntax error while "
-       "parsing value - invalid literal; last read: '<'\n"},
+       "parsing value - invalid literal; last read: \"<\"\n"},
       {{"from-tmx", "good.tmx", "-o", "good.tmx"},
        "tavro-level: good.tmx: is the input file; give another name with -o\n"},
   };
