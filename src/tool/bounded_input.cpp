@@ -29,7 +29,8 @@ std::string ReadBoundedInput(int handle, std::string_view name, std::size_t limi
     const std::size_t at = bytes.size();
     bytes.resize(at + std::min(kPiece, limit - at));
     std::size_t got = 0;
-    const auto into = std::span(reinterpret_cast<std::uint8_t*>(bytes.data()) + at, bytes.size() - at);
+    const auto into =
+        std::span(reinterpret_cast<std::uint8_t*>(bytes.data()) + at, bytes.size() - at);
     if (const std::uint16_t code = files.Read(handle, into, got)) throw FileFailure(name, code);
     bytes.resize(at + got);
     if (got < into.size()) break;  // the end of the input

@@ -180,7 +180,7 @@ int ToMap(const Run& run, std::string_view extension, std::string (*write)(const
   LoadInput(run.File());
   const TiledMap map = Naming(
       run.File(), [&] { return MapOfLevel(std::filesystem::path(tileset).filename().string()); });
-  WriteWholeFiles({{tileset, EncodePng(TilesetImage())}, {out, write(map)}});
+  WriteWholeFiles({{out, write(map)}, {tileset, EncodePng(TilesetImage())}});
   return 0;
 }
 

@@ -19,14 +19,23 @@ inline constexpr int kMaxJsonDepth = 64;
 inline constexpr std::size_t kMaxJsonValues = std::size_t{1} << 17;
 
 struct JsonValue {
-  enum class Kind : std::uint8_t { kNull, kBool, kInteger, kUnsigned, kFloat, kString, kList, kObject };
+  enum class Kind : std::uint8_t {
+    kNull,
+    kBool,
+    kInteger,
+    kUnsigned,
+    kFloat,
+    kString,
+    kList,
+    kObject
+  };
   Kind kind = Kind::kNull;
   bool boolean = false;
-  std::int64_t integer = 0;     // kInteger: a negative whole number
-  std::uint64_t natural = 0;    // kUnsigned
-  double real = 0;              // kFloat
-  std::string text;             // a string's value; a number as the input writes it
-  std::string key;              // a member's key, in an object
+  std::int64_t integer = 0;          // kInteger: a negative whole number
+  std::uint64_t natural = 0;         // kUnsigned
+  double real = 0;                   // kFloat
+  std::string text;                  // a string's value; a number as the input writes it
+  std::string key;                   // a member's key, in an object
   std::vector<std::size_t> members;  // the places of a list's or object's members, in order
 
   bool IsNumber() const {

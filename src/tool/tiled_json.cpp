@@ -66,7 +66,8 @@ class Reader {
   }
 
   // An optional string: absent is "", anything but a string is refused.
-  std::string StringMember(const JsonValue& object, const char* key, const std::string& what) const {
+  std::string StringMember(const JsonValue& object, const char* key,
+                           const std::string& what) const {
     const JsonValue* v = Find(object, key);
     if (v == nullptr) return "";
     if (v->kind != Kind::kString)

@@ -39,7 +39,8 @@ const TiledLayer* OnlyLayerOfType(const TiledMap& map, std::string_view type,
 }
 
 void CheckShape(const TiledMap& map) {
-  if (map.orientation.empty()) throw ToolError("the map has no orientation; a level's is orthogonal");
+  if (map.orientation.empty())
+    throw ToolError("the map has no orientation; a level's is orthogonal");
   if (map.orientation != "orthogonal")
     throw ToolError("the map is " + Shown(map.orientation) + ", not orthogonal");
   if (map.infinite) throw ToolError("the map is infinite; a level is 20 x 22 tiles");

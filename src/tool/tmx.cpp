@@ -67,7 +67,9 @@ void WriteObjectLayer(pugi::xml_node map, const TiledLayer& layer, int id, int& 
   }
 }
 
-std::string Element(pugi::xml_node node) { return std::string("the <") + node.name() + "> element"; }
+std::string Element(pugi::xml_node node) {
+  return std::string("the <") + Shown(node.name()) + "> element";
+}
 
 int IntAttribute(pugi::xml_node node, const char* name) {
   const pugi::xml_attribute a = node.attribute(name);
@@ -125,10 +127,11 @@ void RefuseRepeatedAttributes(const pugi::xml_document& doc) {
 }
 
 // Numbers separated by commas; blanks and line breaks around them do not count, and a comma
-// after the last is allowed.
+// after the last is allowed. Blanks alone are no numbers.
 std::vector<std::uint32_t> ReadCsv(std::string_view text, const std::string& what) {
   std::vector<std::uint32_t> gids;
   constexpr std::string_view kBlanks = " \t\r\n";
+  if (text.find_first_not_of(kBlanks) == std::string_view::npos) return gids;
   while (true) {
     const std::size_t comma = text.find(',');
     std::string_view item = text.substr(0, comma);
@@ -223,9 +226,6 @@ std::string WriteTmx(const TiledMap& map) {
 }
 
 TiledMap ReadTmx(std::string_view text) {
-  // The parser stops at a NUL byte inside a name or value without a word; no XML holds one.
-  if (const auto nul = text.find('\0'); nul != std::string_view::npos)
-    throw ToolError("not XML: a NUL byte at byte " + std::to_string(nul));
   pugi::xml_document doc;
   const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size());
   if (!parsed)
