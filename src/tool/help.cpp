@@ -180,7 +180,9 @@ tile layer kept as CSV with no flipped or rotated tiles, and the object layer
 "starts" holding exactly the points mok, ghost_a, ghost_b, ghost_c and
 ghost_d; no other layer. A point stands for the cell it lies in (columns
 1..22, rows 1..22; columns 21 and 22 are right of the grid). Any other map
-is refused with exit status 2, saying why, and nothing is written.
+is refused with exit status 2, saying why, and nothing is written. The map
+must be an ordinary file of at most 4 MiB (see man tavro-level for all the
+bounds a map is read within).
 
 Options:
   -o, --output NAME.RAW  the level file to write (default: FILE.RAW beside
