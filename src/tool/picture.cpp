@@ -1,6 +1,6 @@
 #include "tool/picture.h"
 
-#include "platform/palette.h"
+#include "platform/host/palette.h"
 #include "render/frame_buffer.h"
 #include "render/tiles.h"
 #include "tool/tiled_map.h"

@@ -1,6 +1,6 @@
 // The real window on SDL's offscreen video driver: what a present shows, read back from
 // the window's own buffer.
-#include "platform/sdl_video.h"
+#include "platform/host/sdl_video.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 
 #include <cstdlib>
 
-#include "platform/letterbox.h"
-#include "platform/palette.h"
+#include "platform/host/letterbox.h"
+#include "platform/host/palette.h"
 #include "support/fake_platform.h"
 
 namespace tavro {
