@@ -61,6 +61,8 @@ constexpr auto kSourceFiles = std::to_array<std::string_view>({
     "tool/quote.cpp",
     "tool/map_numbers.cpp",
     "tool/json_tree.cpp",
+    "tool/layer_data.cpp",
+    "tool/tileset_file.cpp",
 });
 
 bool EndsWithPath(std::string_view path, std::string_view tail) {

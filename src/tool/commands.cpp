@@ -20,6 +20,7 @@
 #include "tool/picture.h"
 #include "tool/tiled_json.h"
 #include "tool/tiled_map.h"
+#include "tool/tileset_file.h"
 #include "tool/tmx.h"
 #include "tool/tool_error.h"
 #include "tool/tool_platform.h"
@@ -172,23 +173,45 @@ int Info(const Run& run) {
   return 0;
 }
 
-int ToMap(const Run& run, std::string_view extension, std::string (*write)(const TiledMap&)) {
+int ToMap(const Run& run, std::string_view command, std::string_view extension,
+          std::string (*write)(const TiledMap&)) {
+  LayerEncoding encoding = LayerEncoding::kCsv;
+  if (const auto it = run.line.values.find("encoding"); it != run.line.values.end()) {
+    const auto named = EncodingNamed(it->second);
+    if (!named)
+      throw UsageError(std::string(command) +
+                       ": --encoding is csv, base64, zlib, gzip or zstd, not '" + it->second + "'");
+    encoding = *named;
+  }
   const std::string out = run.Output(WithoutExtension(run.File(), ".RAW") + std::string(extension));
   const std::string tileset = TilesetPath(out);
   RefuseOverwrite(run.File(), out);
   RefuseOverwrite(run.File(), tileset);
   LoadInput(run.File());
-  const TiledMap map = Naming(
-      run.File(), [&] { return MapOfLevel(std::filesystem::path(tileset).filename().string()); });
+  const TiledMap map = Naming(run.File(), [&] {
+    return MapOfLevel(std::filesystem::path(tileset).filename().string(), encoding);
+  });
   WriteWholeFiles({{out, write(map)}, {tileset, EncodePng(TilesetImage())}});
   return 0;
 }
 
-int FromMap(const Run& run, std::string_view extension, TiledMap (*read)(std::string_view)) {
-  const std::string out = run.Output(WithoutExtension(run.File(), extension) + ".RAW");
+// The map's name without the first of `extensions` it ends in.
+std::string MapStem(const std::string& file, std::initializer_list<std::string_view> extensions) {
+  for (const std::string_view extension : extensions)
+    if (std::string stem = WithoutExtension(file, extension); stem != file) return stem;
+  return file;
+}
+
+int FromMap(const Run& run, std::initializer_list<std::string_view> extensions,
+            TiledMap (*read)(std::string_view)) {
+  const std::string out = run.Output(MapStem(run.File(), extensions) + ".RAW");
   RefuseOverwrite(run.File(), out);
   const std::string text = ReadMapInput(run.File());
-  Naming(run.File(), [&] { LevelOfMap(read(text)); });
+  Naming(run.File(), [&] {
+    TiledMap map = read(text);
+    ReadTilesetFiles(map, run.File());
+    LevelOfMap(map);
+  });
   StrFile2 = out;
   OnFile(out, SaveLevel);
   return 0;
@@ -201,6 +224,7 @@ struct Command {
 };
 
 const OptionSpec kOutput{"output", 'o', true};
+const OptionSpec kEncoding{"encoding", 0, true};
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
@@ -208,10 +232,13 @@ const std::vector<Command>& Commands() {
       {"render", {kOutput, {"scale", 0, true}, {"aspect", 0, false}, {"cursor", 0, true}}, Render},
       {"check", {}, Check},
       {"info", {}, Info},
-      {"to-tmx", {kOutput}, [](const Run& r) { return ToMap(r, ".tmx", WriteTmx); }},
-      {"to-json", {kOutput}, [](const Run& r) { return ToMap(r, ".json", WriteTiledJson); }},
-      {"from-tmx", {kOutput}, [](const Run& r) { return FromMap(r, ".tmx", ReadTmx); }},
-      {"from-json", {kOutput}, [](const Run& r) { return FromMap(r, ".json", ReadTiledJson); }},
+      {"to-tmx", {kOutput, kEncoding},
+       [](const Run& r) { return ToMap(r, "to-tmx", ".tmx", WriteTmx); }},
+      {"to-json", {kOutput, kEncoding},
+       [](const Run& r) { return ToMap(r, "to-json", ".json", WriteTiledJson); }},
+      {"from-tmx", {kOutput}, [](const Run& r) { return FromMap(r, {".tmx"}, ReadTmx); }},
+      {"from-json", {kOutput},
+       [](const Run& r) { return FromMap(r, {".json", ".tmj"}, ReadTiledJson); }},
   };
   return commands;
 }

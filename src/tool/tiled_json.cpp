@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tool/json_tree.h"
+#include "tool/layer_data.h"
 #include "tool/map_numbers.h"
 #include "tool/quote.h"
 #include "tool/tool_error.h"
@@ -99,6 +100,15 @@ class Reader {
   const JsonDocument& doc_;
 };
 
+// What the map's tile sets and tile set files share.
+TiledTileset ReadTileset(const Reader& r, const JsonValue& t) {
+  TiledTileset tileset;
+  tileset.name = r.StringMember(t, "name", "a tile set");
+  if (r.Find(t, "tilecount") != nullptr)
+    tileset.tile_count = r.IntMember(t, "tilecount", "a tile set");
+  return tileset;
+}
+
 TiledLayer ReadTileLayer(const Reader& r, const JsonValue& j, const std::string& name) {
   TiledLayer layer = NewLayer(kTileLayerType, name);
   const std::string what = "the tile layer " + Quoted(name);
@@ -106,11 +116,24 @@ TiledLayer ReadTileLayer(const Reader& r, const JsonValue& j, const std::string&
   layer.height = r.IntMember(j, "height", what);
   const std::string encoding = r.StringMember(j, "encoding", what);
   const std::string compression = r.StringMember(j, "compression", what);
-  if ((!encoding.empty() && encoding != "csv") || !compression.empty())
-    throw ToolError(what + " is stored as " + (encoding.empty() ? "text" : Shown(encoding)) +
-                    (compression.empty() ? "" : " with " + Shown(compression)) +
-                    "; set the map's tile layer format to CSV");
   const JsonValue& data = r.Member(j, "data", what);
+  if (encoding == "base64") {
+    const auto base64 = Base64WithCompression(compression);
+    if (!base64)
+      throw ToolError(what + " is compressed with " + Quoted(compression) +
+                      "; Tiled compresses with zlib, gzip or zstd");
+    if (data.kind != Kind::kString)
+      throw ToolError(Reader::Field(what, "data") + " is " + Described(data) +
+                      "; with the base64 format it is a string");
+    layer.gids = DecodeLayer(data.text, *base64, what);
+    return layer;
+  }
+  if (!encoding.empty() && encoding != "csv")
+    throw ToolError(what + " is stored as " + Quoted(encoding) +
+                    "; Tiled's tile layer formats are CSV and base64");
+  if (!compression.empty())
+    throw ToolError(what + " is compressed with " + Quoted(compression) +
+                    " but not stored as base64");
   if (data.kind != Kind::kList)
     throw ToolError(Reader::Field(what, "data") + " is " + Described(data) +
                     "; with the CSV format it is a list of tile numbers");
@@ -166,7 +189,14 @@ std::string WriteTiledJson(const TiledMap& map) {
     if (layer.type == kTileLayerType) {
       l["width"] = layer.width;
       l["height"] = layer.height;
-      l["data"] = RowsPlaceholder(i);
+      if (layer.encoding == LayerEncoding::kCsv) {
+        l["data"] = RowsPlaceholder(i);
+      } else {
+        l["encoding"] = "base64";
+        if (const auto compression = CompressionName(layer.encoding); !compression.empty())
+          l["compression"] = compression;
+        l["data"] = EncodeLayer(layer.gids, layer.encoding);
+      }
     } else {
       l["draworder"] = "topdown";
       Json objects = Json::array();
@@ -210,7 +240,8 @@ std::string WriteTiledJson(const TiledMap& map) {
 
   std::string text = j.dump(1) + "\n";
   for (std::size_t i = 0; i < map.layers.size(); ++i) {
-    if (map.layers[i].type != kTileLayerType) continue;
+    if (map.layers[i].type != kTileLayerType || map.layers[i].encoding != LayerEncoding::kCsv)
+      continue;
     const std::string placeholder = "\"" + RowsPlaceholder(i) + "\"";
     const std::size_t at = text.find(placeholder);
     const std::size_t line = text.rfind('\n', at) + 1;
@@ -238,14 +269,14 @@ TiledMap ReadTiledJson(std::string_view text) {
   map.height = r.IntMember(j, "height", "the map");
   map.tile_width = r.IntMember(j, "tilewidth", "the map");
   map.tile_height = r.IntMember(j, "tileheight", "the map");
+  CheckMapShape(map);
   for (const std::size_t place : r.ListMember(j, "tilesets", "the map").members) {
     const JsonValue& t = r.At(place);
     if (t.kind != Kind::kObject)
       throw ToolError("the map's \"tilesets\" holds " + Described(t) + ", not a tile set");
-    TiledTileset tileset;
+    TiledTileset tileset = ReadTileset(r, t);
     tileset.first_gid = r.IntMember(t, "firstgid", "a tile set");
-    if (r.Find(t, "tilecount") != nullptr)
-      tileset.tile_count = r.IntMember(t, "tilecount", "a tile set");
+    tileset.source = r.StringMember(t, "source", "a tile set");
     map.tilesets.push_back(std::move(tileset));
   }
   std::size_t number = 0;
@@ -265,6 +296,21 @@ TiledMap ReadTiledJson(std::string_view text) {
       map.layers.push_back(NewLayer(type.text, name));
   }
   return map;
+}
+
+TiledTileset ReadTiledJsonTileset(std::string_view text) {
+  const JsonDocument doc(text);
+  const Reader r(doc);
+  const JsonValue& j = doc.root();
+  if (j.kind != Kind::kObject)
+    throw ToolError("not a Tiled JSON tile set: the text is " + Described(j) + ", not an object");
+  if (r.Find(j, "type") != nullptr) {
+    const std::string type = r.StringMember(j, "type", "the tile set");
+    if (type != "tileset")
+      throw ToolError("not a Tiled JSON tile set: its \"type\" is " + Quoted(type) +
+                      ", not \"tileset\"");
+  }
+  return ReadTileset(r, j);
 }
 
 }  // namespace tavro::level_tool

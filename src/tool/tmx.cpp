@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "tool/layer_data.h"
 #include "tool/map_numbers.h"
 #include "tool/numbers.h"
 #include "tool/quote.h"
@@ -42,6 +43,15 @@ void WriteTileLayer(pugi::xml_node map, const TiledLayer& layer, int id) {
   node.append_attribute("width") = layer.width;
   node.append_attribute("height") = layer.height;
   pugi::xml_node data = node.append_child("data");
+  if (layer.encoding != LayerEncoding::kCsv) {
+    data.append_attribute("encoding") = "base64";
+    const std::string compression(CompressionName(layer.encoding));
+    if (!compression.empty()) data.append_attribute("compression") = compression.c_str();
+    // On a line of its own, indented like Tiled's.
+    const std::string text = "\n   " + EncodeLayer(layer.gids, layer.encoding) + "\n  ";
+    data.append_child(pugi::node_pcdata).set_value(text.c_str());
+    return;
+  }
   data.append_attribute("encoding") = "csv";
   // One line a row, as Tiled writes it, so that a changed cell is a one-line diff.
   std::string csv = "\n";
@@ -81,6 +91,15 @@ double CoordinateAttribute(pugi::xml_node node, const char* name, const std::str
   const pugi::xml_attribute a = node.attribute(name);
   if (!a) return 0;  // TMX leaves out a coordinate of 0
   return CoordinateText(a.value(), what + "'s " + name);
+}
+
+// The encoding of base64 data compressed that way ("" for none).
+LayerEncoding Base64Encoding(std::string_view compression, const std::string& what) {
+  const auto encoding = Base64WithCompression(compression);
+  if (!encoding)
+    throw ToolError(what + " is compressed with " + Quoted(compression) +
+                    "; Tiled compresses with zlib, gzip or zstd");
+  return *encoding;
 }
 
 // Exactly one child element of that name.
@@ -154,14 +173,21 @@ TiledLayer ReadTileLayer(pugi::xml_node node) {
   layer.width = IntAttribute(node, "width");
   layer.height = IntAttribute(node, "height");
   const pugi::xml_node data = OnlyChild(node, "data", what);
-  const std::string encoding = data.attribute("encoding").value();
+  const pugi::xml_attribute encoding = data.attribute("encoding");
   const pugi::xml_attribute compression = data.attribute("compression");
-  if (encoding != "csv" || compression)
-    throw ToolError(what + " is stored as " +
-                    (encoding.empty() ? std::string("XML") : Shown(encoding)) +
-                    (compression ? " with " + Shown(compression.value()) : "") +
-                    "; set the map's tile layer format to CSV");
-  layer.gids = ReadCsv(TextOf(data, what + "'s <data>"), what);
+  const std::string text = TextOf(data, what + "'s <data>");
+  if (encoding && std::string_view(encoding.value()) == "csv" && !compression) {
+    layer.gids = ReadCsv(text, what);
+  } else if (encoding && std::string_view(encoding.value()) == "base64") {
+    layer.gids = DecodeLayer(text, Base64Encoding(compression.value(), what), what);
+  } else if (!encoding) {
+    throw ToolError(what + " is stored as XML <tile> elements; set the map's tile layer format "
+                    "to CSV or base64");
+  } else {
+    throw ToolError(what + " is stored as " + Quoted(encoding.value()) +
+                    (compression ? " with " + Quoted(compression.value()) : "") +
+                    "; Tiled's tile layer formats are CSV and base64");
+  }
   return layer;
 }
 
@@ -175,19 +201,29 @@ TiledLayer ReadObjectLayer(pugi::xml_node node) {
   return layer;
 }
 
-// The one root element, which must be <map>.
-pugi::xml_node MapElement(const pugi::xml_document& doc) {
+// The one root element, which must be <name>.
+pugi::xml_node RootElement(const pugi::xml_document& doc, std::string_view name,
+                           const std::string& what) {
   pugi::xml_node root;
   for (pugi::xml_node child : doc.children()) {
     if (child.type() != pugi::node_element) continue;
-    if (root) throw ToolError("not a TMX map: there is more than one root element");
+    if (root) throw ToolError(what + ": there is more than one root element");
     root = child;
   }
-  if (!root || std::string_view(root.name()) != "map")
-    throw ToolError("not a TMX map: the root element is " +
-                    (root ? "<" + Shown(root.name()) + ">" : std::string("missing")) +
-                    ", not <map>");
+  if (!root || std::string_view(root.name()) != name)
+    throw ToolError(what + ": the root element is " +
+                    (root ? "<" + Shown(root.name()) + ">" : std::string("missing")) + ", not <" +
+                    std::string(name) + ">");
   return root;
+}
+
+// The document of XML text; a ToolError when it is none.
+void Parse(pugi::xml_document& doc, std::string_view text) {
+  const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size());
+  if (!parsed)
+    throw ToolError(std::string("not XML: ") + parsed.description() + " at byte " +
+                    std::to_string(parsed.offset));
+  RefuseRepeatedAttributes(doc);
 }
 
 }  // namespace
@@ -227,12 +263,8 @@ std::string WriteTmx(const TiledMap& map) {
 
 TiledMap ReadTmx(std::string_view text) {
   pugi::xml_document doc;
-  const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size());
-  if (!parsed)
-    throw ToolError(std::string("not XML: ") + parsed.description() + " at byte " +
-                    std::to_string(parsed.offset));
-  RefuseRepeatedAttributes(doc);
-  const pugi::xml_node node = MapElement(doc);
+  Parse(doc, text);
+  const pugi::xml_node node = RootElement(doc, "map", "not a TMX map");
   TiledMap map;
   map.orientation = node.attribute("orientation").value();
   if (node.attribute("infinite")) {
@@ -246,11 +278,13 @@ TiledMap ReadTmx(std::string_view text) {
   map.height = IntAttribute(node, "height");
   map.tile_width = IntAttribute(node, "tilewidth");
   map.tile_height = IntAttribute(node, "tileheight");
+  CheckMapShape(map);
   for (pugi::xml_node child : node.children()) {
     const std::string_view name = child.name();
     if (name == "tileset") {
       TiledTileset t;
       t.first_gid = IntAttribute(child, "firstgid");
+      t.source = child.attribute("source").value();
       if (child.attribute("tilecount")) t.tile_count = IntAttribute(child, "tilecount");
       map.tilesets.push_back(std::move(t));
     } else if (name == "layer") {
@@ -262,6 +296,16 @@ TiledMap ReadTmx(std::string_view text) {
     }
   }
   return map;
+}
+
+TiledTileset ReadTsx(std::string_view text) {
+  pugi::xml_document doc;
+  Parse(doc, text);
+  const pugi::xml_node node = RootElement(doc, "tileset", "not a TSX tile set");
+  TiledTileset t;
+  t.name = node.attribute("name").value();
+  if (node.attribute("tilecount")) t.tile_count = IntAttribute(node, "tilecount");
+  return t;
 }
 
 }  // namespace tavro::level_tool

@@ -4,17 +4,22 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <zlib.h>
+#include <zstd.h>
 
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include "support/host_files.h"
 #include "support/level_text.h"
 #include "support/level_tool_process.h"
+#include "tool/layer_data.h"
 
 namespace tavro {
 namespace {
 
+using level_tool::LayerEncoding;
 using testing::ProcessOptions;
 using testing::ReadBytes;
 using testing::ReadLevelText;
@@ -91,6 +96,7 @@ struct Case {
   std::string bytes;              // a file's
   std::string err;                // after "tavro-level: "; "" when it is accepted
   Kind kind = Kind::kFile;
+  std::vector<std::pair<std::string, std::string>> beside = {};  // more files: name, bytes
 };
 
 std::vector<Case> Cases() {
@@ -338,18 +344,6 @@ std::vector<Case> Cases() {
        "in.tmx",
        Tmx(kTmxFirstRow, "536870917,2,2,"),
        "in.tmx: the tile on cell 1,1 is flipped or rotated; level tiles cannot be"},
-      {"base64 data",
-       {from_tmx},
-       "in.tmx",
-       Tmx("encoding=\"csv\"", "encoding=\"base64\""),
-       "in.tmx: the tile layer \"level\" is stored as base64; set the map's tile layer format to "
-       "CSV"},
-      {"zlib data",
-       {from_json},
-       "in.json",
-       Json("\"data\": [", "\"encoding\": \"base64\", \"compression\": \"zlib\", \"data\": ["),
-       "in.json: the tile layer \"level\" is stored as base64 with zlib; set the map's tile "
-       "layer format to CSV"},
       // Text encodings
       {"a UTF-8 byte order mark, TMX", {from_tmx}, "in.tmx", "\xEF\xBB\xBF" + MazeMaps().tmx, ""},
       {"a UTF-8 byte order mark, JSON",
@@ -489,37 +483,190 @@ std::vector<Case> Cases() {
   };
 }
 
-TEST(LevelToolHostile, EveryInputEndsWithAStatusAndAMessageAndARefusalWritesNothing) {
-  for (const Case& c : Cases()) {
-    SCOPED_TRACE(c.what);
-    TempDir dir;
-    std::filesystem::create_directory(dir / "sub");
-    switch (c.kind) {
-      case Kind::kFile:
-        if (!c.input.empty()) WriteBytes(dir / c.input, c.bytes);
-        break;
-      case Kind::kFifo:
-        ASSERT_EQ(mkfifo((dir / c.input).c_str(), 0666), 0);
-        break;
-      case Kind::kDirectory:
-        std::filesystem::create_directory(dir / c.input);
-        break;
-    }
-    const std::vector<std::string> before = dir.Entries();
-    std::vector<std::string> args = c.args;
-    if (args.size() == 1) args.push_back(c.input);
-    const auto result = RunLevelTool(args, dir.path());
-    if (c.err.empty()) {
-      EXPECT_EQ(result.status, 0) << result.err;
-      EXPECT_EQ(result.err, "");
-      EXPECT_EQ(ReadBytes(dir / "in.RAW"), Maze());
-      continue;
-    }
-    EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err, "tavro-level: " + c.err + "\n");
-    EXPECT_EQ(dir.Entries(), before);
-    EXPECT_TRUE(std::filesystem::is_empty(dir / "sub"));
+void RunCase(const Case& c) {
+  SCOPED_TRACE(c.what);
+  TempDir dir;
+  std::filesystem::create_directory(dir / "sub");
+  switch (c.kind) {
+    case Kind::kFile:
+      if (!c.input.empty()) WriteBytes(dir / c.input, c.bytes);
+      break;
+    case Kind::kFifo:
+      ASSERT_EQ(mkfifo((dir / c.input).c_str(), 0666), 0);
+      break;
+    case Kind::kDirectory:
+      std::filesystem::create_directory(dir / c.input);
+      break;
   }
+  for (const auto& [name, bytes] : c.beside) WriteBytes(dir / name, bytes);
+  const std::vector<std::string> before = dir.Entries();
+  std::vector<std::string> args = c.args;
+  if (args.size() == 1) args.push_back(c.input);
+  const auto result = RunLevelTool(args, dir.path());
+  if (c.err.empty()) {
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(ReadBytes(dir / "in.RAW"), Maze());
+    return;
+  }
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err, "tavro-level: " + c.err + "\n");
+  EXPECT_EQ(dir.Entries(), before);
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "sub"));
+}
+
+TEST(LevelToolHostile, EveryInputEndsWithAStatusAndAMessageAndARefusalWritesNothing) {
+  for (const Case& c : Cases()) RunCase(c);
+}
+
+// The maze's map as the tool writes it with --encoding, made once for each.
+const std::string& EncodedMaze(const std::string& format, LayerEncoding encoding) {
+  static std::map<std::pair<std::string, LayerEncoding>, std::string> maps;
+  std::string& map = maps[{format, encoding}];
+  if (map.empty()) {
+    TempDir dir;
+    WriteBytes(dir / "L.RAW", Maze());
+    const auto result = RunLevelTool({"to-" + format, "L.RAW", "-o", "m." + format, "--encoding",
+                                      std::string(level_tool::EncodingName(encoding))},
+                                     dir.path());
+    EXPECT_EQ(result.status, 0) << result.err;
+    map = ReadBytes(dir / ("m." + format)).value_or("");
+  }
+  return map;
+}
+
+// Where that map holds its tile layer's base64 text.
+std::pair<std::size_t, std::size_t> DataPlace(const std::string& map, const std::string& format) {
+  const std::string open = format == "tmx" ? "\n   " : "\"data\": \"";
+  const std::size_t from = map.find(open) + open.size();
+  return {from, map.find(format == "tmx" ? "\n  </data>" : "\"", from) - from};
+}
+std::string DataOf(const std::string& format, LayerEncoding encoding) {
+  const std::string& map = EncodedMaze(format, encoding);
+  const auto [from, size] = DataPlace(map, format);
+  return map.substr(from, size);
+}
+// That map with `data` as its tile layer's base64 text.
+std::string WithData(const std::string& format, LayerEncoding encoding, const std::string& data) {
+  std::string map = EncodedMaze(format, encoding);
+  const auto [from, size] = DataPlace(map, format);
+  return map.replace(from, size, data);
+}
+
+// The bytes of `tiles` tiles of number `gid`, as 32-bit little-endian words.
+std::string Words(std::size_t tiles, std::uint32_t gid) {
+  std::string words;
+  for (std::size_t i = 0; i < tiles; ++i)
+    for (int shift = 0; shift < 32; shift += 8) words += static_cast<char>(gid >> shift & 0xFF);
+  return words;
+}
+
+std::string Zlib(const std::string& bytes, bool gzip) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, gzip ? 31 : 15, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  std::string packed(deflateBound(&z, bytes.size()), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  z.avail_in = static_cast<uInt>(bytes.size());
+  z.next_out = reinterpret_cast<Bytef*>(packed.data());
+  z.avail_out = static_cast<uInt>(packed.size());
+  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+  packed.resize(z.total_out);
+  deflateEnd(&z);
+  return packed;
+}
+
+std::string Zstd(const std::string& bytes) {
+  std::string packed(ZSTD_compressBound(bytes.size()), '\0');
+  packed.resize(ZSTD_compress(packed.data(), packed.size(), bytes.data(), bytes.size(), 3));
+  return packed;
+}
+
+std::string Base64(const std::string& bytes) {
+  const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    const std::string group = bytes.substr(i, 3);
+    std::uint32_t v = 0;
+    for (std::size_t k = 0; k < 3; ++k)
+      v = v << 8 | (k < group.size() ? static_cast<unsigned char>(group[k]) : 0u);
+    for (std::size_t k = 0; k < 4; ++k)
+      text += k <= group.size() ? digits[v >> (18 - 6 * k) & 63] : '=';
+  }
+  return text;
+}
+
+// The bytes with one of them changed, a third of the way in.
+std::string Damaged(std::string bytes) {
+  bytes[bytes.size() / 3] = static_cast<char>(bytes[bytes.size() / 3] ^ 0x55);
+  return bytes;
+}
+
+std::vector<Case> EncodedCases() {
+  using enum LayerEncoding;
+  constexpr std::size_t kLimitTiles = (4u << 20) / 4;  // the tiles that make 4 MiB
+  const std::string maze = Words(440, 11);
+  std::vector<Case> cases;
+  for (const std::string format : {"tmx", "json"}) {
+    const std::string in = "in." + format;
+    const std::vector<std::string> from = {"from-" + format};
+    const auto row = [&](const std::string& what, LayerEncoding encoding, const std::string& data,
+                         const std::string& err) {
+      cases.push_back({format + ": " + what, from, in, WithData(format, encoding, data),
+                       err.empty() ? "" : in + ": " + err});
+    };
+    const std::string layer = "the tile layer \"level\"";
+    const std::string too_large =
+        layer + " decompresses to more than 4194304 bytes, not a level's layer";
+    row("no tiles", kBase64, "", layer + " holds 0 tiles; a level's holds 20 x 22 = 440");
+    row("439 tiles", kBase64, Base64(Words(439, 11)),
+        layer + " holds 439 tiles; a level's holds 20 x 22 = 440");
+    row("5 bytes", kBase64,
+        "AAAAAAA=", layer + " holds 5 bytes of data, not a whole number of 4-byte tiles");
+    std::string unpadded = DataOf(format, kBase64);
+    EXPECT_NE(unpadded.find('='), std::string::npos);  // 1760 bytes, so one "=" pads them
+    unpadded = unpadded.substr(0, unpadded.find('='));
+    row("the maze without its padding", kBase64, unpadded, "");
+    row("a character that is no base64", kBase64, "AAAA*AAA",
+        layer + "'s base64 data holds the character \"*\", which is not base64");
+    row("padding in the middle", kBase64, "AA==AAAA",
+        layer + "'s base64 data holds a character after its padding");
+    row("a lone last digit", kBase64, "AAAAA",
+        layer + "'s base64 data does not end on a whole byte");
+    row("damaged zlib", kZlib, Base64(Damaged(Zlib(maze, false))),
+        layer + "'s zlib data is damaged: invalid distance too far back");
+    row("zlib cut short", kZlib, Base64(Zlib(maze, false).substr(0, 8)),
+        layer + "'s zlib data ends before its end");
+    row("zlib and more", kZlib, Base64(Zlib(maze, false) + "more"),
+        layer + "'s zlib data has bytes after its end");
+    row("gzip given as zlib", kZlib, Base64(Zlib(maze, true)),
+        layer + "'s zlib data is damaged: incorrect header check");
+    row("damaged gzip", kGzip, Base64(Damaged(Zlib(maze, true))),
+        layer + "'s gzip data is damaged: incorrect data check");
+    row("gzip cut short", kGzip, Base64(Zlib(maze, true).substr(0, 12)),
+        layer + "'s gzip data ends before its end");
+    row("damaged zstd", kZstd, Base64(Damaged(Zstd(maze))),
+        layer + "'s zstd data is damaged: Data corruption detected");
+    row("zstd cut short", kZstd, Base64(Zstd(maze).substr(0, 6)),
+        layer + "'s zstd data ends before its end");
+    row("zstd and more", kZstd, Base64(Zstd(maze) + "more"),
+        layer + "'s zstd data is damaged: Unknown frame descriptor");
+    for (const LayerEncoding e : {kZlib, kGzip, kZstd}) {
+      const auto pack = [&](std::size_t tiles) {
+        const std::string words = Words(tiles, 0);
+        return Base64(e == kZstd ? Zstd(words) : Zlib(words, e == kGzip));
+      };
+      const std::string name(level_tool::EncodingName(e));
+      row(name + " of exactly 4 MiB", e, pack(kLimitTiles),
+          layer + " holds 1048576 tiles; a level's holds 20 x 22 = 440");
+      row(name + " of 4 MiB and a tile more", e, pack(kLimitTiles + 1), too_large);
+      row(name + " of 64 MiB", e, pack(kLimitTiles * 16), too_large);
+    }
+  }
+  return cases;
+}
+
+TEST(LevelToolHostile, EncodedLayersDamagedOrTooLargeAreRefused) {
+  for (const Case& c : EncodedCases()) RunCase(c);
 }
 
 #if defined(__SANITIZE_ADDRESS__)

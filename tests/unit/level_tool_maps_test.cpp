@@ -148,7 +148,18 @@ std::vector<MapCase> MapCases() {
       {"no starts", [](TiledMap& m) { m.layers.pop_back(); },
        "the map has no object layer \"starts\""},
       {"two tile sets", [](TiledMap& m) { m.tilesets.push_back(m.tilesets[0]); },
-       "the map has 2 tile sets; a level has one, of the 23 tiles"},
+       "the map has 2 tile sets with tiles; a level has one, of the 23 tiles"},
+      {"an extra empty tile set",
+       [](TiledMap& m) {
+         m.tilesets.push_back(m.tilesets[0]);
+         m.tilesets[1].first_gid = 24;
+         m.tilesets[1].tile_count = 0;
+       },
+       ""},
+      {"only an empty tile set", [](TiledMap& m) { m.tilesets[0].tile_count = 0; },
+       "the map has 0 tile sets with tiles; a level has one, of the 23 tiles"},
+      {"a tile set numbered from 0", [](TiledMap& m) { m.tilesets[0].first_gid = 0; },
+       "the map's tile set starts at number 0; tile numbers start at 1"},
       {"tile count", [](TiledMap& m) { m.tilesets[0].tile_count = 24; },
        "the map's tile set has 24 tiles; a level's has 23"},
       {"tile set in a file of its own", [](TiledMap& m) { m.tilesets[0].tile_count.reset(); }, ""},
@@ -267,12 +278,19 @@ TEST(LevelToolMaps, TmxTextThatIsNoMapIsRefused) {
        "the <map> element's width is \"20x\", not a whole number"},
       {Replaced(tmx, " height=\"22\" tilewidth", " tilewidth"), "the <map> element has no height"},
       {Replaced(tmx, "encoding=\"csv\"", "encoding=\"base64\""),
-       "the tile layer \"level\" is stored as base64; set the map's tile layer format to CSV"},
-      {Replaced(tmx, "encoding=\"csv\"", "encoding=\"base64\" compression=\"zlib\""),
-       "the tile layer \"level\" is stored as base64 with zlib; set the map's tile layer format "
-       "to CSV"},
+       "the tile layer \"level\"'s base64 data holds the character \",\", which is not base64"},
+      {Replaced(tmx, "encoding=\"csv\"", "encoding=\"base64\" compression=\"lzma\""),
+       "the tile layer \"level\" is compressed with \"lzma\"; Tiled compresses with zlib, gzip "
+       "or zstd"},
+      {Replaced(tmx, "encoding=\"csv\"", "encoding=\"csv\" compression=\"zlib\""),
+       "the tile layer \"level\" is stored as \"csv\" with \"zlib\"; Tiled's tile layer formats "
+       "are CSV and base64"},
+      {Replaced(tmx, "encoding=\"csv\"", "encoding=\"hex\""),
+       "the tile layer \"level\" is stored as \"hex\"; Tiled's tile layer formats are CSV and "
+       "base64"},
       {Replaced(tmx, " encoding=\"csv\"", ""),
-       "the tile layer \"level\" is stored as XML; set the map's tile layer format to CSV"},
+       "the tile layer \"level\" is stored as XML <tile> elements; set the map's tile layer "
+       "format to CSV or base64"},
       {Replaced(tmx, "5,2,2,", "5,x,2,"),
        "the tile layer \"level\"'s CSV data holds \"x\", not a tile number"},
       {Replaced(tmx, "5,2,2,", "5,-2,2,"),
@@ -300,10 +318,15 @@ TEST(LevelToolMaps, JsonTextThatIsNoMapIsRefused) {
        "the map's \"width\" is the string \"20\", not a whole number"},
       {Replaced(json, "\"tilesets\"", "\"tile_sets\""), "the map has no \"tilesets\""},
       {Replaced(json, "\"data\": [", "\"encoding\": \"base64\", \"data\": ["),
-       "the tile layer \"level\" is stored as base64; set the map's tile layer format to CSV"},
+       "the tile layer \"level\"'s \"data\" is a list; with the base64 format it is a string"},
       {Replaced(json, "\"data\": [", "\"compression\": \"zstd\", \"data\": ["),
-       "the tile layer \"level\" is stored as text with zstd; set the map's tile layer format to "
-       "CSV"},
+       "the tile layer \"level\" is compressed with \"zstd\" but not stored as base64"},
+      {Replaced(json, "\"data\": [", "\"encoding\": \"base64\", \"compression\": \"xz\", \"data\": ["),
+       "the tile layer \"level\" is compressed with \"xz\"; Tiled compresses with zlib, gzip or "
+       "zstd"},
+      {Replaced(json, "\"data\": [", "\"encoding\": \"hex\", \"data\": ["),
+       "the tile layer \"level\" is stored as \"hex\"; Tiled's tile layer formats are CSV and "
+       "base64"},
       {Replaced(json, "\"data\": [\n    5,", "\"data\": [\n    5.5,"),
        "the tile layer \"level\" holds 5.5, not a tile number"},
       {Replaced(json, "\"data\": [\n    5,", "\"data\": [\n    -5,"),
