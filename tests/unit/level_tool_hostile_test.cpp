@@ -68,6 +68,20 @@ std::string WithCsv(const std::string& csv) {
   const std::size_t from = text.find(open) + open.size();
   return text.replace(from, text.find("</data>") - from, csv);
 }
+// The maps with their tile set in the file `source`.
+std::string TmxWithTilesetFile(const std::string& source) {
+  std::string text = MazeMaps().tmx;
+  const std::size_t from = text.find(" <tileset");
+  const std::string end = "</tileset>";
+  return text.replace(from, text.find(end) + end.size() - from,
+                      " <tileset firstgid=\"1\" source=\"" + source + "\"/>");
+}
+std::string JsonWithTilesetFile(const std::string& source) {
+  std::string text = MazeMaps().json;
+  const std::size_t from = text.find("[", text.find("\"tilesets\"")) + 1;
+  return text.replace(from, text.find("]", from) - from,
+                      "{\"firstgid\": 1, \"source\": \"" + source + "\"}");
+}
 std::string Repeated(const std::string& s, std::size_t n) {
   std::string out;
   out.reserve(s.size() * n);
@@ -436,6 +450,59 @@ std::vector<Case> Cases() {
        "in.json",
        MazeMaps().json + std::string((4u << 20) - MazeMaps().json.size(), ' '),
        ""},
+      // Tile sets in files of their own
+      {"a missing tile set file",
+       {from_tmx},
+       "in.tmx",
+       TmxWithTilesetFile("gone.tsx"),
+       "in.tmx: its tile set gone.tsx: file not found (error 2)"},
+      {"a device as tile set file",
+       {from_json},
+       "in.json",
+       JsonWithTilesetFile("/dev/zero"),
+       "in.json: its tile set /dev/zero: access denied (error 5)"},
+      {"a map as tile set file",
+       {from_tmx},
+       "in.tmx",
+       TmxWithTilesetFile("sets/t.tsx"),
+       "in.tmx: its tile set sets/t.tsx: not a TSX tile set: the root element is <map>, not "
+       "<tileset>",
+       Kind::kFile,
+       {{"sets/t.tsx", "<map/>"}}},
+      {"a tile set file of 24 tiles",
+       {from_json},
+       "in.json",
+       JsonWithTilesetFile("t.tsj"),
+       "in.json: the map's tile set has 24 tiles; a level's has 23",
+       Kind::kFile,
+       {{"t.tsj", "{\"type\": \"tileset\", \"tilecount\": 24}"}}},
+      {"a tile set file nested deep",
+       {from_tmx},
+       "in.tmx",
+       TmxWithTilesetFile("t.json"),
+       "in.tmx: its tile set t.json: not a level map: lists and objects nest more than 64 deep",
+       Kind::kFile,
+       {{"t.json", Nested(100000)}}},
+      {"a tile set file beside, as TSX",
+       {from_tmx},
+       "in.tmx",
+       TmxWithTilesetFile("sets/../t.tsx"),
+       "",
+       Kind::kFile,
+       {{"t.tsx", "<tileset name=\"t\" tilecount=\"23\"/>"}}},
+      {"a tile set file beside, as TSJ",
+       {from_json},
+       "in.json",
+       JsonWithTilesetFile("t.tsj"),
+       "",
+       Kind::kFile,
+       {{"t.tsj", "{\"type\": \"tileset\", \"tilecount\": 23}"}}},
+      {"an encoding Tiled has not",
+       {"to-tmx", "in.RAW", "--encoding", "lz4"},
+       "in.RAW",
+       Maze(),
+       "to-tmx: --encoding is csv, base64, zlib, gzip or zstd, not 'lz4'\nTry 'tavro-level "
+       "to-tmx --help'."},
       // What is no file
       {"a FIFO, from-tmx",
        {from_tmx},
@@ -498,7 +565,10 @@ void RunCase(const Case& c) {
       std::filesystem::create_directory(dir / c.input);
       break;
   }
-  for (const auto& [name, bytes] : c.beside) WriteBytes(dir / name, bytes);
+  for (const auto& [name, bytes] : c.beside) {
+    std::filesystem::create_directories(std::filesystem::path(dir / name).parent_path());
+    WriteBytes(dir / name, bytes);
+  }
   const std::vector<std::string> before = dir.Entries();
   std::vector<std::string> args = c.args;
   if (args.size() == 1) args.push_back(c.input);

@@ -10,6 +10,7 @@
 #include "support/host_files.h"
 #include "support/level_text.h"
 #include "support/level_tool_process.h"
+#include "tool/layer_data.h"
 #include "tool/tiled_json.h"
 #include "tool/tiled_map.h"
 #include "tool/tmx.h"
@@ -295,7 +296,8 @@ TEST(LevelToolMaps, TmxTextThatIsNoMapIsRefused) {
        "the tile layer \"level\"'s CSV data holds \"x\", not a tile number"},
       {Replaced(tmx, "5,2,2,", "5,-2,2,"),
        "the tile layer \"level\"'s CSV data holds \"-2\", not a tile number"},
-      {Replaced(tmx, "x=\"76\"", "x=\"left\""), "the object \"mok\"'s x is \"left\", not a finite number"},
+      {Replaced(tmx, "x=\"76\"", "x=\"left\""),
+       "the object \"mok\"'s x is \"left\", not a finite number"},
   };
   for (const auto& [text, refusal] : cases) {
     const std::string got = Refusal([&] { (void)ReadTmx(text); });
@@ -321,7 +323,8 @@ TEST(LevelToolMaps, JsonTextThatIsNoMapIsRefused) {
        "the tile layer \"level\"'s \"data\" is a list; with the base64 format it is a string"},
       {Replaced(json, "\"data\": [", "\"compression\": \"zstd\", \"data\": ["),
        "the tile layer \"level\" is compressed with \"zstd\" but not stored as base64"},
-      {Replaced(json, "\"data\": [", "\"encoding\": \"base64\", \"compression\": \"xz\", \"data\": ["),
+      {Replaced(json, "\"data\": [",
+                "\"encoding\": \"base64\", \"compression\": \"xz\", \"data\": ["),
        "the tile layer \"level\" is compressed with \"xz\"; Tiled compresses with zlib, gzip or "
        "zstd"},
       {Replaced(json, "\"data\": [", "\"encoding\": \"hex\", \"data\": ["),
@@ -331,7 +334,8 @@ TEST(LevelToolMaps, JsonTextThatIsNoMapIsRefused) {
        "the tile layer \"level\" holds 5.5, not a tile number"},
       {Replaced(json, "\"data\": [\n    5,", "\"data\": [\n    -5,"),
        "the tile layer \"level\" holds -5, not a tile number"},
-      {Replaced(json, "\"x\": 76", "\"x\": \"76\""), "the object \"mok\"'s \"x\" is the string \"76\", not a finite number"},
+      {Replaced(json, "\"x\": 76", "\"x\": \"76\""),
+       "the object \"mok\"'s \"x\" is the string \"76\", not a finite number"},
   };
   for (const auto& [text, refusal] : cases) {
     const std::string got = Refusal([&] { (void)ReadTiledJson(text); });
@@ -373,6 +377,34 @@ TEST(LevelToolMaps, FromMapRefusalsNameTheMapAndWriteNothing) {
                                                        "good-tiles.png", "good.tmx"}));
     EXPECT_EQ(ReadBytes(dir / "OLD.RAW"), "old");
   }
+}
+
+TEST(LevelToolMaps, EachLayerEncodingDecodesWhatItEncodes) {
+  using level_tool::LayerEncoding;
+  // Every byte value in every place of a word, the flip bits and the largest number included.
+  std::vector<std::uint32_t> gids = {0, 1, 23, 0x80000001u, 0xFFFFFFFFu};
+  for (std::uint32_t b = 0; b < 256; ++b) gids.push_back(b | b << 8 | (255 - b) << 16 | b << 24);
+  for (const LayerEncoding e :
+       {LayerEncoding::kBase64, LayerEncoding::kZlib, LayerEncoding::kGzip, LayerEncoding::kZstd}) {
+    SCOPED_TRACE(std::string(level_tool::EncodingName(e)));
+    for (std::size_t n : {std::size_t{0}, std::size_t{1}, gids.size()}) {
+      const std::vector<std::uint32_t> some(gids.begin(), gids.begin() + static_cast<long>(n));
+      const std::string text = level_tool::EncodeLayer(some, e);
+      EXPECT_EQ(text.find_first_not_of(
+                    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="),
+                std::string::npos);
+      EXPECT_EQ(level_tool::DecodeLayer(text, e, "layer"), some);
+      // Blanks and line breaks inside the text, as an editor may wrap it, do not count.
+      std::string wrapped;
+      for (std::size_t i = 0; i < text.size(); ++i)
+        wrapped += (i % 7 == 0 ? "\n  " : "") + text.substr(i, 1);
+      EXPECT_EQ(level_tool::DecodeLayer(wrapped, e, "layer"), some);
+    }
+  }
+  // Uncompressed, the words are little-endian: 1 is AQAAAA==.
+  EXPECT_EQ(level_tool::EncodeLayer({1}, LayerEncoding::kBase64), "AQAAAA==");
+  EXPECT_EQ(level_tool::DecodeLayer("AQAAAAIAAAA=", LayerEncoding::kBase64, "layer"),
+            (std::vector<std::uint32_t>{1, 2}));
 }
 
 }  // namespace
