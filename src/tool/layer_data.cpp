@@ -152,7 +152,8 @@ std::string Unzstd(std::string_view packed, const std::string& what) {
 
 std::string Deflate(std::string_view bytes, bool gzip) {
   z_stream z{};
-  if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, gzip ? 16 + MAX_WBITS : MAX_WBITS, 8,
+  // zlib's own default level, as the maps' "compressionlevel" of -1 says.
+  if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, gzip ? 16 + MAX_WBITS : MAX_WBITS, 8,
                    Z_DEFAULT_STRATEGY) != Z_OK)
     throw std::bad_alloc();
   const std::unique_ptr<z_stream, int (*)(z_stream*)> end(&z, deflateEnd);

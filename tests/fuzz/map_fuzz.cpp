@@ -1,12 +1,15 @@
 // Any bytes as a Tiled map, TMX and JSON alike, through tavro-level as a user runs it. A map
 // that is refused ends with status 2, one message line naming the map, and no file written. A
 // map that is accepted gives a level file of 450 bytes, which goes out again as a map of each
-// format and comes back from it as the same 450 bytes.
+// format, its tile layer in one of the formats the input picks, and comes back from it as the
+// same 450 bytes.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,6 +46,13 @@ const testing::TempDir& Dir() {
   return dir;
 }
 
+// The tile layer format the level goes out in, one of all of them, picked by the input so that
+// a search covers each.
+std::string EncodingFor(const std::string& bytes) {
+  const char* names[] = {"csv", "base64", "zlib", "gzip", "zstd"};
+  return names[std::hash<std::string>{}(bytes) % std::size(names)];
+}
+
 void CheckFormat(const std::string& bytes, const std::string& format) {
   const testing::TempDir& dir = Dir();
   std::filesystem::remove_all(dir.path());
@@ -69,7 +79,8 @@ void CheckFormat(const std::string& bytes, const std::string& format) {
   for (const std::string out_format : {"tmx", "json"}) {
     const std::string again = dir / ("again." + out_format);
     const std::string back = dir / "BACK.RAW";
-    const Result write = Tool({"to-" + out_format, level, "-o", again});
+    const Result write =
+        Tool({"to-" + out_format, level, "-o", again, "--encoding", EncodingFor(bytes)});
     Require(write.status == 0 && write.err.empty(), "the level goes out as a map");
     const Result reread = Tool({"from-" + out_format, again, "-o", back});
     Require(reread.status == 0 && reread.err.empty(), "the map written is read back");
