@@ -221,26 +221,39 @@ struct Command {
   std::string_view name;
   std::vector<OptionSpec> options;  // besides --help and --version
   std::function<int(const Run&)> run;
+  std::string_view help;
 };
 
 const OptionSpec kOutput{"output", 'o', true};
 const OptionSpec kEncoding{"encoding", 0, true};
 
+// The one list of the commands: the help, the tests and the manual page's test take the
+// names from here.
 const std::vector<Command>& Commands() {
+  // clang-format off
   static const std::vector<Command> commands = {
-      {"export", {kOutput}, Export},
-      {"render", {kOutput, {"scale", 0, true}, {"aspect", 0, false}, {"cursor", 0, true}}, Render},
-      {"check", {}, Check},
-      {"info", {}, Info},
+      {"export", {kOutput}, Export, kExportHelp},
+      {"render", {kOutput, {"scale", 0, true}, {"aspect", 0, false}, {"cursor", 0, true}}, Render,
+       kRenderHelp},
+      {"check", {}, Check, kCheckHelp},
+      {"info", {}, Info, kInfoHelp},
       {"to-tmx", {kOutput, kEncoding},
-       [](const Run& r) { return ToMap(r, "to-tmx", ".tmx", WriteTmx); }},
+       [](const Run& r) { return ToMap(r, "to-tmx", ".tmx", WriteTmx); }, kToTmxHelp},
       {"to-json", {kOutput, kEncoding},
-       [](const Run& r) { return ToMap(r, "to-json", ".json", WriteTiledJson); }},
-      {"from-tmx", {kOutput}, [](const Run& r) { return FromMap(r, {".tmx"}, ReadTmx); }},
+       [](const Run& r) { return ToMap(r, "to-json", ".json", WriteTiledJson); }, kToJsonHelp},
+      {"from-tmx", {kOutput}, [](const Run& r) { return FromMap(r, {".tmx"}, ReadTmx); },
+       kFromTmxHelp},
       {"from-json", {kOutput},
-       [](const Run& r) { return FromMap(r, {".json", ".tmj"}, ReadTiledJson); }},
+       [](const Run& r) { return FromMap(r, {".json", ".tmj"}, ReadTiledJson); }, kFromJsonHelp},
   };
+  // clang-format on
   return commands;
+}
+
+const Command* FindCommand(std::string_view name) {
+  for (const Command& c : Commands())
+    if (c.name == name) return &c;
+  return nullptr;
 }
 
 int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::string& file) {
@@ -254,9 +267,7 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::strin
     out << VersionText();
     return 0;
   }
-  const Command* command = nullptr;
-  for (const Command& c : Commands())
-    if (c.name == name) command = &c;
+  const Command* command = FindCommand(name);
   if (command == nullptr) throw UsageError("unknown command '" + name + "'");
 
   std::vector<OptionSpec> options = command->options;
@@ -265,7 +276,7 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::strin
   const CommandLine line =
       ParseCommandLine(name, options, std::vector<std::string>(args.begin() + 1, args.end()));
   if (line.Has("help")) {
-    out << CommandHelp(name);
+    out << command->help;
     return 0;
   }
   if (line.Has("version")) {
@@ -282,13 +293,20 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::strin
 
 }  // namespace
 
+std::vector<std::string_view> CommandNames() {
+  std::vector<std::string_view> names;
+  for (const Command& c : Commands()) names.push_back(c.name);
+  return names;
+}
+
 int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::string file;  // the file the command works on, once it is known
   try {
     return Dispatch(args, out, file);
   } catch (const UsageError& e) {
     err << "tavro-level: " << e.what() << "\n";
-    const std::string command = args.empty() || CommandHelp(args[0]).empty() ? "" : args[0] + " ";
+    const std::string command =
+        args.empty() || FindCommand(args[0]) == nullptr ? "" : args[0] + " ";
     err << "Try 'tavro-level " << command << "--help'.\n";
   } catch (const ToolError& e) {
     err << "tavro-level: " << e.what() << "\n";
