@@ -16,8 +16,8 @@
 #include "tool/help.h"
 #include "tool/info.h"
 #include "tool/numbers.h"
-#include "tool/quote.h"
 #include "tool/picture.h"
+#include "tool/quote.h"
 #include "tool/tiled_json.h"
 #include "tool/tiled_map.h"
 #include "tool/tileset_file.h"
@@ -316,8 +316,8 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     err << "tavro-level: " << (file.empty() ? "" : file + ": ") << "out of memory\n";
   } catch (const std::exception& e) {
     // A fault of the tool's own; what the library says of it may quote the input.
-    err << "tavro-level: " << (file.empty() ? "" : file + ": ") << "internal error: "
-        << Shown(e.what()) << "\n";
+    err << "tavro-level: " << (file.empty() ? "" : file + ": ")
+        << "internal error: " << Shown(e.what()) << "\n";
   } catch (...) {
     err << "tavro-level: " << (file.empty() ? "" : file + ": ") << "internal error\n";
   }

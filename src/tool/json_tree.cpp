@@ -117,12 +117,9 @@ class Builder final : public nlohmann::json_sax<Json> {
 
 double JsonValue::Number() const {
   switch (kind) {
-    case Kind::kInteger:
-      return static_cast<double>(integer);
-    case Kind::kUnsigned:
-      return static_cast<double>(natural);
-    default:
-      return real;
+    case Kind::kInteger: return static_cast<double>(integer);
+    case Kind::kUnsigned: return static_cast<double>(natural);
+    default: return real;
   }
 }
 
@@ -139,18 +136,12 @@ const JsonValue* JsonDocument::Find(const JsonValue& object, std::string_view ke
 
 std::string Described(const JsonValue& v) {
   switch (v.kind) {
-    case JsonValue::Kind::kNull:
-      return "null";
-    case JsonValue::Kind::kBool:
-      return v.boolean ? "true" : "false";
-    case JsonValue::Kind::kString:
-      return "the string " + Quoted(v.text);
-    case JsonValue::Kind::kList:
-      return "a list";
-    case JsonValue::Kind::kObject:
-      return "an object";
-    default:
-      return Shown(v.text);
+    case JsonValue::Kind::kNull: return "null";
+    case JsonValue::Kind::kBool: return v.boolean ? "true" : "false";
+    case JsonValue::Kind::kString: return "the string " + Quoted(v.text);
+    case JsonValue::Kind::kList: return "a list";
+    case JsonValue::Kind::kObject: return "an object";
+    default: return Shown(v.text);
   }
 }
 

@@ -201,14 +201,10 @@ std::string EncodeLayer(const std::vector<std::uint32_t>& gids, LayerEncoding en
   for (const std::uint32_t gid : gids)
     for (int shift = 0; shift < 32; shift += 8) words += static_cast<char>(gid >> shift & 0xFF);
   switch (encoding) {
-    case LayerEncoding::kZlib:
-      return Base64(Deflate(words, false));
-    case LayerEncoding::kGzip:
-      return Base64(Deflate(words, true));
-    case LayerEncoding::kZstd:
-      return Base64(Zstd(words));
-    default:
-      return Base64(words);
+    case LayerEncoding::kZlib: return Base64(Deflate(words, false));
+    case LayerEncoding::kGzip: return Base64(Deflate(words, true));
+    case LayerEncoding::kZstd: return Base64(Zstd(words));
+    default: return Base64(words);
   }
 }
 
@@ -217,17 +213,10 @@ std::vector<std::uint32_t> DecodeLayer(std::string_view text, LayerEncoding enco
   const std::string packed = FromBase64(text, what);
   std::string words;
   switch (encoding) {
-    case LayerEncoding::kZlib:
-      words = Inflate(packed, false, what);
-      break;
-    case LayerEncoding::kGzip:
-      words = Inflate(packed, true, what);
-      break;
-    case LayerEncoding::kZstd:
-      words = Unzstd(packed, what);
-      break;
-    default:
-      words = packed;
+    case LayerEncoding::kZlib: words = Inflate(packed, false, what); break;
+    case LayerEncoding::kGzip: words = Inflate(packed, true, what); break;
+    case LayerEncoding::kZstd: words = Unzstd(packed, what); break;
+    default: words = packed;
   }
   if (words.size() % 4 != 0)
     throw ToolError(what + " holds " + std::to_string(words.size()) +

@@ -41,11 +41,11 @@ struct TiledLayer {
   // Tile layers and object groups; any other kind (image layer, group) keeps its type name.
   std::string type;
   std::string name;
-  int width = 0;                     // tile layer
-  int height = 0;                    // tile layer
-  std::vector<std::uint32_t> gids;   // tile layer, row by row
+  int width = 0;                                 // tile layer
+  int height = 0;                                // tile layer
+  std::vector<std::uint32_t> gids;               // tile layer, row by row
   LayerEncoding encoding = LayerEncoding::kCsv;  // tile layer, how it is written
-  std::vector<TiledObject> objects;  // object group
+  std::vector<TiledObject> objects;              // object group
 };
 
 inline constexpr std::string_view kTileLayerType = "tilelayer";
@@ -73,8 +73,7 @@ struct TiledMap {
 // The level in the model as a map whose tile set image is `tileset_image`, its tile layer
 // to be written in `encoding`. A cell code without a tile or a start byte that is not a
 // multiple of 12 cannot be held by a map and is refused with a ToolError.
-TiledMap MapOfLevel(std::string_view tileset_image,
-                    LayerEncoding encoding = LayerEncoding::kCsv);
+TiledMap MapOfLevel(std::string_view tileset_image, LayerEncoding encoding = LayerEncoding::kCsv);
 
 // Refuses, with a ToolError saying why, a map whose orientation, size or tile size is not a
 // level's. The readers check this as soon as they have read the map's own attributes, so that

@@ -181,7 +181,8 @@ TiledLayer ReadTileLayer(pugi::xml_node node) {
   } else if (encoding && std::string_view(encoding.value()) == "base64") {
     layer.gids = DecodeLayer(text, Base64Encoding(compression.value(), what), what);
   } else if (!encoding) {
-    throw ToolError(what + " is stored as XML <tile> elements; set the map's tile layer format "
+    throw ToolError(what +
+                    " is stored as XML <tile> elements; set the map's tile layer format "
                     "to CSV or base64");
   } else {
     throw ToolError(what + " is stored as " + Quoted(encoding.value()) +

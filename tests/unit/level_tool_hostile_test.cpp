@@ -558,12 +558,8 @@ void RunCase(const Case& c) {
     case Kind::kFile:
       if (!c.input.empty()) WriteBytes(dir / c.input, c.bytes);
       break;
-    case Kind::kFifo:
-      ASSERT_EQ(mkfifo((dir / c.input).c_str(), 0666), 0);
-      break;
-    case Kind::kDirectory:
-      std::filesystem::create_directory(dir / c.input);
-      break;
+    case Kind::kFifo: ASSERT_EQ(mkfifo((dir / c.input).c_str(), 0666), 0); break;
+    case Kind::kDirectory: std::filesystem::create_directory(dir / c.input); break;
   }
   for (const auto& [name, bytes] : c.beside) {
     std::filesystem::create_directories(std::filesystem::path(dir / name).parent_path());
