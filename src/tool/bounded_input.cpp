@@ -38,18 +38,19 @@ std::string ReadBoundedInput(int handle, std::string_view name, std::size_t limi
   return bytes;
 }
 
-std::string ReadBoundedInput(const std::string& file, std::size_t limit) {
+std::string ReadBoundedInput(const std::string& file, std::size_t limit, std::string_view name) {
+  if (name.empty()) name = file;
   FileHost& files = *InstalledPlatform().files;
   int handle = 0;
-  if (const std::uint16_t code = files.Open(file, handle)) throw FileFailure(file, code);
+  if (const std::uint16_t code = files.Open(file, handle)) throw FileFailure(name, code);
   std::string bytes;
   try {
-    bytes = ReadBoundedInput(handle, file, limit);
+    bytes = ReadBoundedInput(handle, name, limit);
   } catch (...) {
     files.Abandon(handle);
     throw;
   }
-  if (const std::uint16_t code = files.Close(handle)) throw FileFailure(file, code);
+  if (const std::uint16_t code = files.Close(handle)) throw FileFailure(name, code);
   return bytes;
 }
 
@@ -59,9 +60,10 @@ void CheckMapSize(std::string_view name, std::size_t size) {
                     " bytes, not a level map");
 }
 
-std::string ReadMapInput(const std::string& file) {
-  std::string bytes = ReadBoundedInput(file, kMaxMapBytes + 1);
-  CheckMapSize(file, bytes.size());
+std::string ReadMapInput(const std::string& file, std::string_view name) {
+  if (name.empty()) name = file;
+  std::string bytes = ReadBoundedInput(file, kMaxMapBytes + 1, name);
+  CheckMapSize(name, bytes.size());
   return bytes;
 }
 

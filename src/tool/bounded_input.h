@@ -15,16 +15,17 @@ namespace tavro::level_tool {
 inline constexpr std::size_t kMaxMapBytes = std::size_t{4} << 20;
 
 // At most `limit` bytes of the ordinary file `file`, from its start; a ToolError naming the
-// file when it cannot be opened or read. Ask for one byte more than is acceptable to tell a
-// file that is too long.
-std::string ReadBoundedInput(const std::string& file, std::size_t limit);
+// file (or `name`, when given) when it cannot be opened or read. Ask for one byte more than is
+// acceptable to tell a file that is too long.
+std::string ReadBoundedInput(const std::string& file, std::size_t limit,
+                             std::string_view name = {});
 // The same for a descriptor that is already open (standard input), read to its end or to
 // `limit` bytes, whatever it is; `name` is what messages call it.
 std::string ReadBoundedInput(int handle, std::string_view name, std::size_t limit);
 
 // The bytes of the map or tile set `file`, refused with "FILE: larger than N bytes, not a
 // level map" past kMaxMapBytes.
-std::string ReadMapInput(const std::string& file);
+std::string ReadMapInput(const std::string& file, std::string_view name = {});
 // The check of ReadMapInput, for bytes read another way.
 void CheckMapSize(std::string_view name, std::size_t size);
 

@@ -4,6 +4,7 @@
 
 #include "tool/bounded_input.h"
 #include "tool/cli.h"
+#include "tool/quote.h"
 #include "tool/tiled_json.h"
 #include "tool/tmx.h"
 #include "tool/tool_error.h"
@@ -15,12 +16,9 @@ void ReadTilesetFiles(TiledMap& map, std::string_view map_file) {
     if (t.source.empty()) continue;
     const std::string file =
         (std::filesystem::path(map_file).parent_path() / t.source).lexically_normal().string();
-    std::string text;
-    try {
-      text = ReadMapInput(file);
-    } catch (const ToolError& e) {
-      throw ToolError(std::string("its tile set ") + e.what());  // which names the file
-    }
+    // The name comes from the map, so it is shown like the rest of the map's text.
+    const std::string shown = "its tile set " + Quoted(file);
+    const std::string text = ReadMapInput(file, shown);
     // Tiled tells the two forms apart by the name: TSX is XML, anything else JSON.
     const bool tsx = WithoutExtension(file, ".tsx") != file;
     try {
@@ -28,7 +26,7 @@ void ReadTilesetFiles(TiledMap& map, std::string_view map_file) {
       t.name = read.name;
       t.tile_count = read.tile_count;
     } catch (const ToolError& e) {
-      throw ToolError("its tile set " + file + ": " + e.what());
+      throw ToolError(shown + ": " + e.what());
     }
   }
 }
