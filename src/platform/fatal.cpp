@@ -57,6 +57,10 @@ constexpr auto kSourceFiles = std::to_array<std::string_view>({
     "tool/tavro_level.cpp",
     "platform/host/scale.cpp",
     "platform/utf8.cpp",
+    "files/recovery_copy.cpp",
+    "editor/recovery.cpp",
+    "platform/host/posix_recovery.cpp",
+    "tool/recover.cpp",
 });
 
 bool EndsWithPath(std::string_view path, std::string_view tail) {

@@ -8,7 +8,7 @@
 namespace tavro::testing {
 
 FakePlatform::FakePlatform() : previous_(InstalledPlatform()) {
-  InstallPlatform({this, this, this, this, &files});
+  InstallPlatform({this, this, this, this, &files, &recovery});
 }
 
 FakePlatform::~FakePlatform() { InstallPlatform(previous_); }
@@ -79,5 +79,55 @@ void FakePlatform::Present(const std::uint8_t* frame) {
 }
 
 void FakePlatform::SetTitle(std::string_view title) { titles.emplace_back(title); }
+
+}  // namespace tavro::testing
+
+namespace tavro::testing {
+
+RecoveryFolder FakeRecovery::Folder() {
+  RecoveryFolder folder;
+  folder.state = folder_state;
+  if (folder_state != RecoveryFolder::State::kOff) folder.path = kFolder;
+  if (folder_state == RecoveryFolder::State::kFailed) folder.problem = "Permission denied";
+  return folder;
+}
+
+std::string FakeRecovery::AbsolutePath(std::string_view name) {
+  return name.starts_with('/') ? std::string(name) : "/work/" + std::string(name);
+}
+
+std::vector<std::string> FakeRecovery::FileNames(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& [path, bytes] : files)
+    if (path.starts_with(folder + "/")) names.push_back(path.substr(folder.size() + 1));
+  return names;
+}
+
+std::optional<std::string> FakeRecovery::ReadFile(const std::string& path) {
+  const auto it = files.find(path);
+  if (it == files.end()) return std::nullopt;
+  return it->second;
+}
+
+WriteOutcome FakeRecovery::WriteFile(const std::string& path, std::string_view bytes,
+                                     bool claim, std::string& problem) {
+  ++writes;
+  if (fail_writes) {
+    problem = "No space left on device";
+    return WriteOutcome::kFailed;
+  }
+  if (claim && files.contains(path)) return WriteOutcome::kTaken;
+  files[path] = std::string(bytes);
+  return WriteOutcome::kWritten;
+}
+
+bool FakeRecovery::RemoveFile(const std::string& path, std::string& problem) {
+  if (fail_writes) {
+    problem = "Read-only file system";
+    return false;
+  }
+  files.erase(path);
+  return true;
+}
 
 }  // namespace tavro::testing

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
+#include <set>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "platform/platform.h"
 #include "platform/host/posix_files.h"
 #include "platform/process.h"
+#include "platform/recovery.h"
 #include "platform/video.h"
 
 namespace tavro::testing {
@@ -21,6 +24,35 @@ namespace tavro::testing {
 // Thrown where the real program would end.
 struct ProgramExit {
   int status;
+};
+
+// Recovery copies in memory: a folder of files, processes that run or not, a clock that only
+// moves when the test moves it, and standard error as a string.
+class FakeRecovery final : public RecoveryHost {
+ public:
+  RecoveryFolder Folder() override;
+  std::string AbsolutePath(std::string_view name) override;
+  std::vector<std::string> FileNames(const std::string& folder) override;
+  std::optional<std::string> ReadFile(const std::string& path) override;
+  WriteOutcome WriteFile(const std::string& path, std::string_view bytes, bool claim,
+                         std::string& problem) override;
+  bool RemoveFile(const std::string& path, std::string& problem) override;
+  bool ProcessRunning(std::int64_t pid) override { return running.contains(pid); }
+  std::int64_t ProcessId() override { return pid; }
+  std::int64_t Now() override { return now; }
+  void WriteStderr(std::string_view text) override { stderr_text += text; }
+  void SetSignalNote(std::string_view text) override { signal_note = text; }
+
+  static constexpr const char* kFolder = "/state/tavro";
+  RecoveryFolder::State folder_state = RecoveryFolder::State::kReady;
+  bool fail_writes = false;                   // every write fails, as on a full disk
+  std::map<std::string, std::string> files;   // by path, in kFolder
+  std::set<std::int64_t> running;
+  std::int64_t pid = 4242;
+  std::int64_t now = 1'700'000'000;
+  std::string stderr_text;
+  std::string signal_note;
+  int writes = 0;                             // every WriteFile call
 };
 
 class FakePlatform final : public ProcessHost,
@@ -74,6 +106,8 @@ class FakePlatform final : public ProcessHost,
   // The files are the host's own: tests give them paths in a TempDir, and replace entries of
   // files.calls (see file_faults.h) to make host calls fail.
   PosixFiles files;
+  // Copies are on, in memory; each test states what it needs of them.
+  FakeRecovery recovery;
 
   bool fail_allocation = false;
   std::string console;                // everything written to the console

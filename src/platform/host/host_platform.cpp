@@ -7,6 +7,7 @@
 #include "platform/host/posix_console.h"
 #include "platform/host/posix_files.h"
 #include "platform/host/posix_process.h"
+#include "platform/host/posix_recovery.h"
 #include "platform/host/sdl_keyboard.h"
 #include "platform/host/sdl_video.h"
 
@@ -17,7 +18,12 @@ namespace {
 // Ctrl-C in the terminal ends the program at once with status 255 and no message, as the
 // operating system's interrupt did on the original. Installed before SDL starts, so that
 // SDL leaves SIGINT to us instead of turning it into a quit event.
-void OnInterrupt(int) { _exit(255); }
+void OnInterrupt(int) {
+  // Unlike DOS: where unsaved changes are kept is said first; the note was made ready
+  // beforehand, since a signal handler can do little more than write it.
+  WriteSignalNote();
+  _exit(255);
+}
 
 void TakeOverInterrupt() {
   struct sigaction action {};
@@ -34,8 +40,9 @@ void InstallHostPlatform() {
   static SdlVideo video;
   static SdlKeyboard keyboard(video);
   static PosixFiles files;
+  static PosixRecovery recovery;
   TakeOverInterrupt();
-  InstallPlatform({&process, &console, &video, &keyboard, &files});
+  InstallPlatform({&process, &console, &video, &keyboard, &files, &recovery});
 }
 
 }  // namespace tavro
