@@ -45,6 +45,13 @@ bool FakePlatform::KeystrokeWaiting() {
     empty_polls_ = 0;
     return true;
   }
+  if (empty_polls_ > 0 && !idle_steps.empty()) {
+    const std::function<void()> step = std::move(idle_steps.front());
+    idle_steps.pop_front();
+    empty_polls_ = 0;
+    step();
+    if (!keystrokes.empty()) return true;
+  }
   // A program that polls on and on after the script is done would hang the test.
   if (++empty_polls_ == 1'000'000)
     throw std::logic_error("the keyboard was polled a million times after the last key");

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <set>
 #include <optional>
@@ -115,6 +116,9 @@ class FakePlatform final : public ProcessHost,
   std::vector<std::string> events;    // "open TITLE", "close", "allocate N", "release N"
   std::size_t live_allocations = 0;
   std::deque<Keystroke> keystrokes;   // typed and not yet read, oldest first
+  // Steps the user takes once the program has run out of keys and polled an empty keyboard
+  // at least once: each may look at the state and type more keys.
+  std::deque<std::function<void()>> idle_steps;
   bool break_requested = false;
   std::vector<std::vector<std::uint8_t>> frames;  // a copy of every presented frame
   std::vector<std::string> titles;                // every title set after the window opened
