@@ -18,6 +18,7 @@
 #include "tool/info.h"
 #include "tool/numbers.h"
 #include "tool/picture.h"
+#include "tool/recover.h"
 #include "tool/tiled_json.h"
 #include "tool/tiled_map.h"
 #include "tool/tmx.h"
@@ -225,6 +226,9 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out) {
     out << VersionText();
     return 0;
   }
+  // Its own command line: it works on the editor's copies, not on one file.
+  if (name == "recover")
+    return Recover(std::vector<std::string>(args.begin() + 1, args.end()), out);
   const Command* command = nullptr;
   for (const Command& c : Commands())
     if (c.name == name) command = &c;

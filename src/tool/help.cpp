@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "tool/recover.h"
+
 namespace tavro::level_tool {
 
 namespace {
@@ -32,6 +34,8 @@ Commands:
   from-tmx FILE.tmx [-o NAME.RAW]
   from-json FILE.json [-o NAME.RAW]
         write the binary level file of a Tiled map
+  recover --list | NAME [-o FILE.RAW] | --discard NAME
+        list, restore or remove the editor's copies of unsaved levels
 
 Without -o, a command writes beside its file, under the file's name with the
 new extension: NAME.RAW gives NAME.LEV, NAME.png, NAME.tmx or NAME.json, and
@@ -226,6 +230,7 @@ std::string_view ToolHelp() { return kToolHelp; }
 std::string_view VersionText() { return "tavro-level (Tavro) " TAVRO_VERSION "\n"; }
 
 std::string_view CommandHelp(std::string_view command) {
+  if (command == "recover") return RecoverHelp();
   for (const auto& [name, help] : kCommandHelps)
     if (name == command) return help;
   return {};
