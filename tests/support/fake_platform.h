@@ -38,7 +38,7 @@ class FakeRecovery final : public RecoveryHost {
   WriteOutcome WriteFile(const std::string& path, std::string_view bytes, bool claim,
                          std::string& problem) override;
   bool RemoveFile(const std::string& path, std::string& problem) override;
-  bool ProcessRunning(std::int64_t pid) override { return running.contains(pid); }
+  bool ProcessRunning(std::int64_t process) override { return running.contains(process); }
   std::int64_t ProcessId() override { return pid; }
   std::int64_t Now() override { return now; }
   void WriteStderr(std::string_view text) override { stderr_text += text; }
