@@ -197,22 +197,39 @@ struct Command {
   std::string_view name;
   std::vector<OptionSpec> options;  // besides --help and --version
   std::function<int(const Run&)> run;
+  std::string_view help;
+  // Takes its names itself, any number of them, instead of one file.
+  bool own_names = false;
 };
 
 const OptionSpec kOutput{"output", 'o', true};
 
+// The one list of the commands: the help, the tests and the manual page's test take the
+// names from here.
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
-      {"export", {kOutput}, Export},
-      {"render", {kOutput, {"scale", 0, true}, {"aspect", 0, false}, {"cursor", 0, true}}, Render},
-      {"check", {}, Check},
-      {"info", {}, Info},
-      {"to-tmx", {kOutput}, [](const Run& r) { return ToMap(r, ".tmx", WriteTmx); }},
-      {"to-json", {kOutput}, [](const Run& r) { return ToMap(r, ".json", WriteTiledJson); }},
-      {"from-tmx", {kOutput}, [](const Run& r) { return FromMap(r, ".tmx", ReadTmx); }},
-      {"from-json", {kOutput}, [](const Run& r) { return FromMap(r, ".json", ReadTiledJson); }},
+      {"export", {kOutput}, Export, kExportHelp},
+      {"render", {kOutput, {"scale", 0, true}, {"aspect", 0, false}, {"cursor", 0, true}}, Render,
+       kRenderHelp},
+      {"check", {}, Check, kCheckHelp},
+      {"info", {}, Info, kInfoHelp},
+      {"to-tmx", {kOutput}, [](const Run& r) { return ToMap(r, ".tmx", WriteTmx); }, kToTmxHelp},
+      {"to-json", {kOutput}, [](const Run& r) { return ToMap(r, ".json", WriteTiledJson); },
+       kToJsonHelp},
+      {"from-tmx", {kOutput}, [](const Run& r) { return FromMap(r, ".tmx", ReadTmx); },
+       kFromTmxHelp},
+      {"from-json", {kOutput}, [](const Run& r) { return FromMap(r, ".json", ReadTiledJson); },
+       kFromJsonHelp},
+      {"recover", {{"list", 0, false}, {"discard", 0, false}, kOutput},
+       [](const Run& r) { return Recover(r.line, r.out); }, RecoverHelp(), true},
   };
   return commands;
+}
+
+const Command* FindCommand(std::string_view name) {
+  for (const Command& c : Commands())
+    if (c.name == name) return &c;
+  return nullptr;
 }
 
 int Dispatch(const std::vector<std::string>& args, std::ostream& out) {
@@ -226,12 +243,7 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out) {
     out << VersionText();
     return 0;
   }
-  // Its own command line: it works on the editor's copies, not on one file.
-  if (name == "recover")
-    return Recover(std::vector<std::string>(args.begin() + 1, args.end()), out);
-  const Command* command = nullptr;
-  for (const Command& c : Commands())
-    if (c.name == name) command = &c;
+  const Command* command = FindCommand(name);
   if (command == nullptr) throw UsageError("unknown command '" + name + "'");
 
   std::vector<OptionSpec> options = command->options;
@@ -240,15 +252,15 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out) {
   const CommandLine line =
       ParseCommandLine(name, options, std::vector<std::string>(args.begin() + 1, args.end()));
   if (line.Has("help")) {
-    out << CommandHelp(name);
+    out << command->help;
     return 0;
   }
   if (line.Has("version")) {
     out << VersionText();
     return 0;
   }
-  if (line.files.empty()) throw UsageError(name + ": no file given");
-  if (line.files.size() > 1)
+  if (!command->own_names && line.files.empty()) throw UsageError(name + ": no file given");
+  if (!command->own_names && line.files.size() > 1)
     throw UsageError(name + ": one file only, not " + std::to_string(line.files.size()));
   ToolPlatform platform;
   return command->run(Run{line, out, platform});
@@ -256,12 +268,18 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out) {
 
 }  // namespace
 
+std::vector<std::string_view> CommandNames() {
+  std::vector<std::string_view> names;
+  for (const Command& c : Commands()) names.push_back(c.name);
+  return names;
+}
+
 int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   try {
     return Dispatch(args, out);
   } catch (const UsageError& e) {
     err << "tavro-level: " << e.what() << "\n";
-    const std::string command = args.empty() || CommandHelp(args[0]).empty() ? "" : args[0] + " ";
+    const std::string command = args.empty() || FindCommand(args[0]) == nullptr ? "" : args[0] + " ";
     err << "Try 'tavro-level " << command << "--help'.\n";
   } catch (const ToolError& e) {
     err << "tavro-level: " << e.what() << "\n";

@@ -166,7 +166,6 @@ void OnFile(const std::string& file, void (*f)()) {
 
 // Through the editor's own save, so that the files are exactly what S would write.
 void Write(const RecoveryCopy& copy, const std::string& raw, const std::string* lev) {
-  ToolPlatform platform;
   SetLevelBytes(copy.level);
   StrFile2 = raw;
   OnFile(raw, SaveLevel);
@@ -179,15 +178,7 @@ void Write(const RecoveryCopy& copy, const std::string& raw, const std::string* 
 
 std::string_view RecoverHelp() { return kHelp; }
 
-int Recover(const std::vector<std::string>& args, std::ostream& out) {
-  const CommandLine line = ParseCommandLine(
-      "recover",
-      {{"list", 0, false}, {"discard", 0, false}, {"output", 'o', true}, {"help", 'h', false}},
-      args);
-  if (line.Has("help")) {
-    out << kHelp;
-    return 0;
-  }
+int Recover(const CommandLine& line, std::ostream& out) {
   const bool list = line.Has("list");
   if (list && (line.Has("discard") || line.Has("output")))
     throw UsageError("recover: --list goes alone");

@@ -6,11 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "tool/cli.h"
+
 namespace tavro::level_tool {
 
-// The command on its arguments (those after "recover"); its exit status. Its failures are
-// thrown as ToolError or UsageError.
-int Recover(const std::vector<std::string>& args, std::ostream& out);
+// The command on its command line, with the tool's platform installed; its exit status. Its
+// failures are thrown as ToolError or UsageError.
+int Recover(const CommandLine& line, std::ostream& out);
 std::string_view RecoverHelp();
 
 }  // namespace tavro::level_tool

@@ -17,9 +17,6 @@ namespace tavro {
 
 namespace {
 
-constexpr int kFrameWidth = 320;
-constexpr int kFrameHeight = 200;
-
 // Where the window's pixels are not 32-bit RGB, the picture goes to the window a band of rows
 // at a time, converted by SDL; a band of the whole picture would take as much memory again
 // as the window's buffer.
@@ -42,8 +39,8 @@ SDL_Point WindowSize() {
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0 && SDL_GetDisplayBounds(0, &usable) != 0)
     SdlFailed("cannot measure the desktop");
-  const int scale = std::max(1, std::min(usable.w / 320, usable.h / 240));
-  return {320 * scale, 240 * scale};
+  const int scale = std::max(1, std::min(usable.w / kScreenWidth, usable.h / kShownHeight));
+  return {kScreenWidth * scale, kShownHeight * scale};
 }
 
 }  // namespace
@@ -78,7 +75,7 @@ void SdlVideo::CloseWindow() {
 }
 
 void SdlVideo::Present(const std::uint8_t* frame) {
-  ToArgb8888(frame, kFrameWidth, kFrameHeight, pixels_.data(), kFrameWidth * 4);
+  ToArgb8888(frame, kScreenWidth, kScreenHeight, pixels_.data(), kScreenWidth * 4);
   has_frame_ = true;
   Redraw();
 }
@@ -115,7 +112,7 @@ void SdlVideo::FitBand(int w, int h) {
 
 // The last frame, scaled to w x h, into `surface` at x, y.
 void SdlVideo::DrawPicture(SDL_Surface* surface, int x, int y, int w, int h) {
-  const NearestScale scale(kFrameWidth, kFrameHeight, w, h);
+  const NearestScale scale(kScreenWidth, kScreenHeight, w, h);
   // The palette's ARGB8888 pixels are XRGB8888 pixels too.
   const std::uint32_t format = surface->format->format;
   if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
