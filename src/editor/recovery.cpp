@@ -120,7 +120,7 @@ void TellOfEarlierCopies() {
     Host().WriteStderr(std::to_string(copies.size()) + " recovery copies of " + session.name +
                        " are kept in " + session.folder + ", the newest from " + age +
                        "; `tavro-level recover --list` shows them\n");
-  } else if (Host().ProcessRunning(newest.pid)) {
+  } else if (newest.pid != Host().ProcessId() && Host().ProcessRunning(newest.pid)) {
     Host().WriteStderr(session.name + " is open in another editor (process " +
                        std::to_string(newest.pid) + "), whose unsaved changes are kept in " +
                        newest_path + "\n");

@@ -146,24 +146,22 @@ TEST_F(LevelToolRecover, DiscardRemovesTheCopiesOfThatLevelOnly) {
 }
 
 TEST_F(LevelToolRecover, ListTellsAgeOwnerAndDifference) {
-  const std::string ended = Keep(EndedProcess(), 1, 300);
+  const std::int64_t ended_pid = EndedProcess();
+  const std::string ended = Keep(ended_pid, 1, 300);
   LevelBytes on_disk = level;
   on_disk[0] = 1;
   on_disk[439] = 2;
   on_disk[441] = 12;  // the Mok one row down
   WriteBytes(dir / "LEVEL1.RAW", AsString(on_disk));
-  const std::string live = Keep(getpid(), 2, 30);
+  const std::string live = Keep(getpid(), 2, 7200);
   const ProcessResult r = Tool({"--list"}, {{"TAVRO_RECOVERY", "0"}});
   EXPECT_EQ(r.status, 0) << r.err;
-  const std::string pid = std::to_string(getpid());
-  EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1),
-            LevelPath() + ": from 30 seconds ago, editor " + pid +
-                " still running, 2 cells and 1 start position differ from the level file on "
-                "disk\n");
-  EXPECT_NE(r.out.find("\n  " + live + "\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find(": from 5 minutes ago, editor "), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find(" ended, 2 cells and 1 start position differ"), std::string::npos);
-  EXPECT_NE(r.out.find("\n  " + ended + "\n"), std::string::npos) << r.out;
+  const std::string differ = ", 2 cells and 1 start position differ from the level file on disk\n";
+  // Newest first.
+  EXPECT_EQ(r.out, LevelPath() + ": from 5 minutes ago, editor " + std::to_string(ended_pid) +
+                       " ended" + differ + "  " + ended + "\n" + LevelPath() +
+                       ": from 2 hours ago, editor " + std::to_string(getpid()) +
+                       " still running" + differ + "  " + live + "\n");
   std::filesystem::remove(dir / "LEVEL1.RAW");
   EXPECT_NE(Tool({"--list"}).out.find("no level file on disk"), std::string::npos);
 }
