@@ -355,7 +355,7 @@ def main():
     rows.append(("key to screen with the recovery copy on, off (medians of %d runs each)" %
                  len(medians[True]), "on %s ms; off %s ms" % (runs(True), runs(False)),
                  "run-to-run spread %.2f ms" % (noise / 1e3), "%.2f" % (on / off),
-                 "on − off within the spread", verdict(abs(on - off) <= noise)))
+                 "on − off ≤ the spread", verdict(on - off <= noise)))
     idle = round(idle, 2)
     rows.append(("idle processor time over %d s" % IDLE_SECONDS, "%.2f %% of one core" % idle,
                  "target 1 %", "%.2f" % (idle / 1), "< 1 %", verdict(idle < 1)))

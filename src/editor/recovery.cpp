@@ -35,7 +35,21 @@ Session session;
 
 RecoveryHost& Host() { return *InstalledPlatform().recovery; }
 
-std::string RestoreHint() { return "`tavro-level recover " + session.name + "` restores them"; }
+// The name as the shell takes it back: quoted where it holds anything but plain characters.
+std::string ShellWord(const std::string& word) {
+  const bool plain = !word.empty() && word.find_first_not_of(
+                                          "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                          "0123456789._/+-=,:@%") == std::string::npos;
+  std::string shown = word.starts_with('-') ? "-- " : "";
+  if (plain) return shown + word;
+  shown += "'";
+  for (const char c : word) shown += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return shown + "'";
+}
+
+std::string RestoreHint() {
+  return "`tavro-level recover " + ShellWord(session.name) + "` restores them";
+}
 
 std::string KeptLine() {
   return "unsaved changes to " + session.name + " are kept in " + session.copy_path + "; " +

@@ -137,6 +137,15 @@ class RecoveryTest(EditorTestCase):
         self.assertEqual((status, out, err), (255, b"", kept_line("LEVEL1", copy)))
         self.assert_recovered(editor, edited_model())
 
+    def test_edits_then_sigterm(self):
+        editor = self.start()
+        copy = self.edit(editor)
+        editor.process.send_signal(signal.SIGTERM)
+        status, out, err = editor.finish()
+        # Still ended by the signal, as without the copy.
+        self.assertEqual((status, out, err), (-signal.SIGTERM, b"", kept_line("LEVEL1", copy)))
+        self.assert_recovered(editor, edited_model())
+
     def test_a_save_removes_the_copy_and_the_marker(self):
         editor = self.start()
         self.edit(editor)

@@ -307,6 +307,18 @@ TEST_F(RecoveryTest, NoRoomForCopiesIsSaidOnceAndChangesNothingElse) {
   }
 }
 
+// The command in the line is one the user can paste into a shell as it stands.
+TEST_F(RecoveryTest, TheRestoreCommandQuotesANameTheShellWouldSplit) {
+  const std::string name = dir / "my level's";
+  platform.Type("5\rq");
+  EXPECT_EQ(platform.ExitStatusOf([&] { ProgramEntry({name}); }), 0);
+  const std::string copy =
+      std::string(FakeRecovery::kFolder) + "/" + RecoveryFileName(name + ".RAW", 1);
+  EXPECT_EQ(recovery().stderr_text, "unsaved changes to " + name + " are kept in " + copy +
+                                        "; `tavro-level recover '" + dir.path() +
+                                        "/my level'\\''s'` restores them\n");
+}
+
 TEST(RecoveryCopyFormat, RoundTripsAndRefusesAnythingElse) {
   RecoveryCopy copy{NewLevel(), "/home/a b/\n%/LEVEL1.RAW", 1'766'580'000, 31337};
   copy.level[449] = 255;

@@ -25,11 +25,25 @@ void OnInterrupt(int) {
   _exit(255);
 }
 
-void TakeOverInterrupt() {
+// A request to end (kill's default, the terminal hanging up) ends the program as it always
+// did, by that signal, once the note is written.
+void OnEndRequest(int signal_number) {
+  WriteSignalNote();
+  ::signal(signal_number, SIG_DFL);
+  ::raise(signal_number);
+}
+
+void Handle(int signal_number, void (*handler)(int)) {
   struct sigaction action {};
-  action.sa_handler = OnInterrupt;
+  action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
+  sigaction(signal_number, &action, nullptr);
+}
+
+void TakeOverInterrupt() {
+  Handle(SIGINT, OnInterrupt);
+  Handle(SIGTERM, OnEndRequest);
+  Handle(SIGHUP, OnEndRequest);
 }
 
 }  // namespace
