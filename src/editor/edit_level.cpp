@@ -18,8 +18,9 @@ namespace {
 
 // What the unshifted digit row 1, 2, ..., 9, 0 of a French keyboard types in code page 437;
 // they select the codes 10 to 19 in this order.
-constexpr std::array<std::uint8_t, 10> kSelectTenToNineteen = {
-    '&', 0x82 /* é */, '"', '\'', '(', '-', 0x8A /* è */, '_', 0x87 /* ç */, 0x85 /* à */};
+constexpr auto kSelectTenToNineteen = std::to_array<std::uint8_t>(
+    {'&', 0x82 /* é */, '"', '\'', '(', '-', 0x8A /* è */, '_', 0x87 /* ç */, 0x85 /* à */});
+static_assert(kSelectTenToNineteen.size() == 10);
 
 // Game pixels of the cursor's cell on one axis: (cell - 1) * 12, checked.
 std::uint8_t CursorInGamePixels(std::uint16_t cell) {
@@ -31,12 +32,13 @@ void Place(std::uint8_t& x, std::uint8_t& y) {
   y = CursorInGamePixels(Edit_Y);
 }
 
-// The window's title tells what the picture cannot: where the cursor is, which tile, and
-// with a * before the name, that the level has changes not yet saved.
+// Unlike DOS: [title] the window's title tells what the picture cannot: where the cursor
+// is, which tile, and with a * before the name, that the level has changes not yet saved.
 void ShowCaption() {
   const std::string name = StrFile2.substr(0, StrFile2.size() - 4);  // less ".RAW"
-  SetWindowCaption("Tavro - " + std::string(LevelUnsaved() ? "*" : "") + name + " - " + std::to_string(Edit_X) + "," +
-                   std::to_string(Edit_Y) + " - tile " + std::to_string(Current));
+  SetWindowCaption("Tavro - " + std::string(LevelUnsaved() ? "*" : "") + name + " - " +
+                   std::to_string(Edit_X) + "," + std::to_string(Edit_Y) + " - tile " +
+                   std::to_string(Current));
 }
 
 }  // namespace
@@ -116,8 +118,8 @@ void EditLevel() {
       NoteShownLevel();
       ShowCaption();
     } else {
-      // Unlike DOS: the level is kept in a recovery copy, once no key waits, so that the
-      // copy never delays a frame.
+      // Unlike DOS: [recovery] an unsaved level is kept in a recovery copy, once no key
+      // waits, so that the copy never delays a frame.
       KeepRecoveryCopy();
     }
   } while (!Quit);

@@ -22,7 +22,7 @@ namespace {
 void (*pending_last_words)() = nullptr;
 }
 
-// Unlike DOS: the program has something to say on its way out, the recovery copy's place.
+// The program may have something to say on its way out: where unsaved changes are kept.
 void SetLastWords(void (*last_words)()) { pending_last_words = last_words; }
 
 void Halt(int status) {

@@ -16,11 +16,11 @@ namespace tavro {
 namespace {
 
 // Ctrl-C in the terminal ends the program at once with status 255 and no message, as the
-// operating system's interrupt did on the original. Installed before SDL starts, so that
+// operating system's interrupt did on DOS. Installed before SDL starts, so that
 // SDL leaves SIGINT to us instead of turning it into a quit event.
 void OnInterrupt(int) {
-  // Unlike DOS: where unsaved changes are kept is said first; the note was made ready
-  // beforehand, since a signal handler can do little more than write it.
+  // Where unsaved changes are kept is said first; the note was made ready beforehand, since
+  // a signal handler can do little more than write it.
   WriteSignalNote();
   _exit(255);
 }

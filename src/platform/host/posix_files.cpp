@@ -17,6 +17,7 @@ struct ErrnoNumber {
   int error;
   std::uint16_t number;
 };
+// clang-format off
 constexpr ErrnoNumber kErrnoNumbers[] = {
     {ENOENT, kErrorPathNotFound},  // Open tells a missing file (2) apart itself
     {ENOTDIR, kErrorPathNotFound},
@@ -38,6 +39,7 @@ constexpr ErrnoNumber kErrnoNumbers[] = {
     {ENODEV, kErrorDriveNotReady},
     {EIO, kErrorGeneralFailure},
 };
+// clang-format on
 
 // How many links a name may go through, as the kernel allows.
 constexpr int kMaxLinks = 40;
@@ -68,6 +70,7 @@ std::uint16_t FileErrorNumber(int error) {
 }  // namespace
 
 FileCalls SystemFileCalls() {
+  // clang-format off
   return {
       .open = [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
       .write = [](int fd, const void* bytes, std::size_t count) {
@@ -87,6 +90,7 @@ FileCalls SystemFileCalls() {
       .rename = [](const char* from, const char* to) { return ::rename(from, to); },
       .unlink = [](const char* path) { return ::unlink(path); },
   };
+  // clang-format on
 }
 
 std::uint16_t PosixFiles::Create(const std::string& name, int& handle) {
@@ -203,8 +207,9 @@ std::uint16_t PosixFiles::ResolveLinks(std::string& path, struct stat& st, bool&
   return FileErrorNumber(ELOOP);
 }
 
-// Only an ordinary file that may be written is replaced. The mode bits are looked at as
-// well as the host's verdict, because the host lets the super-user write anything.
+// Unlike DOS: [read-only] only an ordinary file that may be written is replaced. The mode
+// bits are looked at as well as the host's verdict, because the host lets the super-user
+// write anything.
 std::uint16_t PosixFiles::CheckWritable(const std::string& path, const struct stat& st) {
   if (!S_ISREG(st.st_mode)) return kErrorAccessDenied;
   if (calls.access(path.c_str(), W_OK) != 0) return FileErrorNumber(errno);
@@ -212,8 +217,9 @@ std::uint16_t PosixFiles::CheckWritable(const std::string& path, const struct st
   return 0;
 }
 
-// The new file reaches the disk whole before it takes the old one's name; until the rename
-// the old file is untouched, and on any failure the temporary file goes.
+// Unlike DOS: [safe-save] the new file reaches the disk whole before it takes the old one's
+// name; until the rename the old file is untouched, and on any failure the temporary file
+// goes.
 std::uint16_t PosixFiles::PutInPlace(int fd, const Replacement& r) {
   std::uint16_t code = 0;
   if (r.keep_mode && calls.fchmod(fd, r.mode) != 0) {

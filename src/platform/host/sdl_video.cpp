@@ -22,7 +22,8 @@ namespace {
 // as the window's buffer.
 constexpr int kBandRows = 32;
 
-// SDL failing where the program cannot go on: say what SDL reported, then the fatal error.
+// Unlike DOS: [no-display] there may be no display at all. SDL failing where the program
+// cannot go on: say what SDL reported, then fatal error 240.
 [[noreturn]] void SdlFailed(const char* what, Where where = Where::current()) {
   std::fprintf(stderr, "tavro: %s: %s\n", what, SDL_GetError());
   RunError(kErrorNoDisplay, where);
@@ -32,9 +33,9 @@ constexpr int kBandRows = 32;
 // same variable, and the user's choice wins.
 void Prefer(const char* hint, const char* value) { SDL_SetHint(hint, value); }
 
-// The original picture is 320 x 200 on a 4:3 screen: the window is the largest whole
-// multiple of 320 x 240 that fits the desktop, so each frame pixel is a whole number of
-// screen pixels wide.
+// Unlike DOS: [picture] the 320 x 200 picture keeps the 4:3 shape of the screen it was made
+// for, in a window: the window is the largest whole multiple of 320 x 240 that fits the
+// desktop, so each frame pixel is a whole number of screen pixels wide.
 SDL_Point WindowSize() {
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0 && SDL_GetDisplayBounds(0, &usable) != 0)
@@ -67,6 +68,7 @@ void SdlVideo::CloseWindow() {
   band_ = nullptr;
   window_ = nullptr;
   has_frame_ = false;
+  // Unlike DOS: [window] text mode closes the window and leaves the terminal as it is, and
   // SDL stays up until the process ends, as it does after a fatal error. On X11, SDL wakes
   // its own wait for events with a message to the window over a second connection to the
   // server; a busy server may handle the last such message only after the window is gone,
@@ -88,8 +90,8 @@ void SdlVideo::ToggleFullscreen() {
   const Uint32 desktop = SDL_WINDOW_FULLSCREEN_DESKTOP;
   const bool full = (SDL_GetWindowFlags(window_) & desktop) == desktop;
   if (!full) SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
-  // The window still works as it was, so this is no reason to end the editor and lose
-  // the level being edited.
+  // Unlike DOS: [fullscreen] the window still works as it was, so this is no reason to end
+  // the editor and lose the level being edited.
   if (SDL_SetWindowFullscreen(window_, full ? 0 : desktop) != 0) {
     std::fprintf(stderr, "tavro: cannot switch full screen %s: %s\n", full ? "off" : "on",
                  SDL_GetError());
