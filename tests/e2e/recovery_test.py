@@ -111,6 +111,14 @@ class RecoveryTest(EditorTestCase):
         self.assertEqual((status, out, err), (0, FAREWELL, kept_line("LEVEL1", copy)))
         self.assert_recovered(editor, edited_model())
 
+    def test_edits_then_the_close_button(self):
+        editor = self.start()
+        copy = self.edit(editor)
+        editor.close_button()
+        status, out, err = editor.finish()
+        self.assertEqual((status, out, err), (0, FAREWELL, kept_line("LEVEL1", copy)))
+        self.assert_recovered(editor, edited_model())
+
     def test_edits_then_load_of_a_missing_file(self):
         editor = self.start()
         copy = self.edit(editor)
