@@ -55,6 +55,7 @@ void InstallHostPlatform() {
   static SdlKeyboard keyboard(video);
   static PosixFiles files;
   static PosixRecovery recovery;
+  GuardStandardStreams();
   TakeOverInterrupt();
   InstallPlatform({&process, &console, &video, &keyboard, &files, &recovery});
 }
