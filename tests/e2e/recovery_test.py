@@ -154,6 +154,18 @@ class RecoveryTest(EditorTestCase):
         self.assertEqual((status, out, err), (-signal.SIGTERM, b"", kept_line("LEVEL1", copy)))
         self.assert_recovered(editor, edited_model())
 
+    def test_edits_then_a_lost_display(self):
+        editor = self.start()
+        copy = self.edit(editor)
+        self.server.process.kill()
+        self.server.process.wait()
+        status, out, err = editor.finish()
+        self.assertEqual(status, 241, err)
+        self.assertEqual(ERROR_LINE.match(out).group(1), b"241", out)
+        # After the host's own line about the display.
+        self.assertTrue(err.endswith(b"\n" + kept_line("LEVEL1", copy)), err)
+        self.assert_recovered(editor, edited_model())
+
     def test_a_save_removes_the_copy_and_the_marker(self):
         editor = self.start()
         self.edit(editor)
