@@ -71,10 +71,8 @@ TEST(Binary, UsageLinesExactlyAndNothingTouched) {
 
 TEST(Binary, NoDisplayIsAFatalErrorWithAReason) {
   TempDir dir;
-  TempDir state;  // the recovery copies' folder, away from the user's
   ProcessOptions options;
   options.cwd = dir.path();
-  options.env["XDG_STATE_HOME"] = state.path();
   options.env["SDL_VIDEODRIVER"] = "no-such-driver";
   const auto result = RunProcess({TAVRO_BINARY, "LEVEL1"}, options);
   EXPECT_EQ(result.status, 240);
