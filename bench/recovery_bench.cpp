@@ -82,8 +82,7 @@ void BM_FloorFlushedRename(benchmark::State& state) {
   for (auto _ : state) {
     const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (fd < 0) Fail("open");
-    if (write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
-      Fail("write");
+    if (write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) Fail("write");
     if (fsync(fd) != 0 || close(fd) != 0) Fail("fsync");
     if (rename(temporary.c_str(), path.c_str()) != 0) Fail("rename");
   }

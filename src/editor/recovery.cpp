@@ -17,7 +17,7 @@ constexpr unsigned kSlots = 100;
 
 struct Session {
   bool on = false;
-  std::string name;        // as the user gave it, for the messages
+  std::string name;  // as the user gave it, for the messages
   std::string folder;
   std::string level_path;  // StrFile2, absolute
   LevelBytes saved{};      // as last saved or loaded
@@ -27,7 +27,7 @@ struct Session {
   // Nothing to do until the level or its saved state changes: a failed write or removal is
   // not retried on every turn of the loop.
   bool settled = true;
-  std::string copy_path;   // the name this editor has claimed; empty for none yet
+  std::string copy_path;  // the name this editor has claimed; empty for none yet
   bool failure_said = false;
 };
 

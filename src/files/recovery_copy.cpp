@@ -98,8 +98,7 @@ std::string DescribeAge(std::int64_t seconds) {
   seconds = std::max<std::int64_t>(seconds, 0);
   for (const Unit& u : kUnits) {
     const std::int64_t n = seconds / u.seconds;
-    if (n > 0 || u.seconds == 1)
-      return std::to_string(n) + " " + u.name + (n == 1 ? "" : "s");
+    if (n > 0 || u.seconds == 1) return std::to_string(n) + " " + u.name + (n == 1 ? "" : "s");
   }
   return {};
 }

@@ -52,7 +52,7 @@ Example:
 struct Found {
   std::string path;  // of the copy
   RecoveryCopy copy;
-  bool running;      // its editor still runs
+  bool running;  // its editor still runs
 };
 
 // The host, finding the copies' folder even where the editor has them turned off.
@@ -66,8 +66,7 @@ struct Copies {
       return std::strcmp(name, "TAVRO_RECOVERY") == 0 ? nullptr : std::getenv(name);
     };
     const RecoveryFolder f = host.Folder();
-    if (f.state != RecoveryFolder::State::kReady)
-      throw ToolError(f.path + ": " + f.problem);
+    if (f.state != RecoveryFolder::State::kReady) throw ToolError(f.path + ": " + f.problem);
     folder = f.path;
     for (const std::string& name : host.FileNames(folder)) {
       if (!name.ends_with(kRecoverySuffix)) continue;
@@ -124,7 +123,7 @@ int List(Copies& copies, std::ostream& out) {
 
 // The copies of the level the editor would have called `name`, and the level's base name.
 std::pair<std::vector<const Found*>, std::string> CopiesOf(Copies& copies,
-                                                          const std::string& name) {
+                                                           const std::string& name) {
   std::vector<const Found*> found = copies.Of(copies.host.AbsolutePath(name + ".RAW"));
   // The level's file named in place of the editor's name.
   if (found.empty() && name.ends_with(".RAW")) {

@@ -160,8 +160,8 @@ TEST_F(LevelToolRecover, ListTellsAgeOwnerAndDifference) {
   // Newest first.
   EXPECT_EQ(r.out, LevelPath() + ": from 5 minutes ago, editor " + std::to_string(ended_pid) +
                        " ended" + differ + "  " + ended + "\n" + LevelPath() +
-                       ": from 2 hours ago, editor " + std::to_string(getpid()) +
-                       " still running" + differ + "  " + live + "\n");
+                       ": from 2 hours ago, editor " + std::to_string(getpid()) + " still running" +
+                       differ + "  " + live + "\n");
   std::filesystem::remove(dir / "LEVEL1.RAW");
   EXPECT_NE(Tool({"--list"}).out.find("no level file on disk"), std::string::npos);
 }
@@ -169,8 +169,9 @@ TEST_F(LevelToolRecover, ListTellsAgeOwnerAndDifference) {
 TEST_F(LevelToolRecover, MistakesEndWithStatus2) {
   Keep(EndedProcess());
   const std::pair<std::vector<std::string>, std::string> cases[] = {
-      {{"NOSUCH"}, "tavro-level: no recovery copy of NOSUCH in " + Folder() +
-                       "; 'tavro-level recover --list' shows the copies there are\n"},
+      {{"NOSUCH"},
+       "tavro-level: no recovery copy of NOSUCH in " + Folder() +
+           "; 'tavro-level recover --list' shows the copies there are\n"},
       {{}, "tavro-level: recover: no name given\nTry 'tavro-level recover --help'.\n"},
       {{"--list", "LEVEL1"},
        "tavro-level: recover: --list takes no name\nTry 'tavro-level recover --help'.\n"},

@@ -106,8 +106,7 @@ TEST_F(RecoveryTest, UnsavedFollowsTheLevelFileBytesThroughTheCommandTable) {
       checked = true;
       EXPECT_EQ(LevelUnsaved(), c.unsaved);
       const std::string title = fresh.titles.back();
-      EXPECT_EQ(title.rfind("Tavro - " + std::string(c.unsaved ? "*" : "") + Name() + " - ", 0),
-                0u)
+      EXPECT_EQ(title.rfind("Tavro - " + std::string(c.unsaved ? "*" : "") + Name() + " - ", 0), 0u)
           << title;
       EXPECT_EQ(fresh.recovery.files.contains(CopyPath()), c.unsaved);
       fresh.Type("q");
@@ -124,30 +123,36 @@ TEST_F(RecoveryTest, TheCopyHoldsTheLevelAndWhatItBelongsToAfterEachKindOfChange
   recovery().now = 1'800'000'000;
   LevelBytes expected = NewLevel();
   platform.Type("m5\r");  // code 5 on 2,1
-  ThenIdle([&] {
-    expected[22] = 5;
-    const auto copy = Copy();
-    ASSERT_TRUE(copy);
-    EXPECT_EQ(copy->level, expected);
-    EXPECT_EQ(copy->level_path, LevelPath());
-    EXPECT_EQ(copy->pid, 4242);
-    EXPECT_EQ(copy->time, 1'800'000'000);
-    EXPECT_EQ(recovery().signal_note, KeptLine());
-    recovery().now += 60;
-  }, "pp<");  // ghost a on 2,3
-  ThenIdle([&] {
-    expected[442] = 12;
-    expected[443] = 24;
-    const auto copy = Copy();
-    ASSERT_TRUE(copy);
-    EXPECT_EQ(copy->level, expected);
-    EXPECT_EQ(copy->time, 1'800'000'060);
-  }, "s");
-  ThenIdle([&] {
-    EXPECT_EQ(recovery().files.size(), 0u) << "a save removes the copy";
-    EXPECT_EQ(recovery().signal_note, "");
-    EXPECT_EQ(ReadBytes(LevelPath()), AsString(expected));
-  }, "q");
+  ThenIdle(
+      [&] {
+        expected[22] = 5;
+        const auto copy = Copy();
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->level, expected);
+        EXPECT_EQ(copy->level_path, LevelPath());
+        EXPECT_EQ(copy->pid, 4242);
+        EXPECT_EQ(copy->time, 1'800'000'000);
+        EXPECT_EQ(recovery().signal_note, KeptLine());
+        recovery().now += 60;
+      },
+      "pp<");  // ghost a on 2,3
+  ThenIdle(
+      [&] {
+        expected[442] = 12;
+        expected[443] = 24;
+        const auto copy = Copy();
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->level, expected);
+        EXPECT_EQ(copy->time, 1'800'000'060);
+      },
+      "s");
+  ThenIdle(
+      [&] {
+        EXPECT_EQ(recovery().files.size(), 0u) << "a save removes the copy";
+        EXPECT_EQ(recovery().signal_note, "");
+        EXPECT_EQ(ReadBytes(LevelPath()), AsString(expected));
+      },
+      "q");
   EXPECT_EQ(RunEditor(), 0);
   EXPECT_EQ(recovery().stderr_text, "");
 }
@@ -209,13 +214,14 @@ TEST_F(RecoveryTest, StartingTellsOfAnEarlierCopyAndDoesNotLoadIt) {
   recovery().files[CopyPath()] = EncodeRecoveryCopy(earlier);
   // Copies of other levels are none of this editor's business.
   RecoveryCopy elsewhere{NewLevel(), "/elsewhere/LEVEL1.RAW", recovery().now, 78};
-  recovery().files[std::string(FakeRecovery::kFolder) + "/" +
-                   RecoveryFileName(elsewhere.level_path, 1)] = EncodeRecoveryCopy(elsewhere);
+  recovery()
+      .files[std::string(FakeRecovery::kFolder) + "/" + RecoveryFileName(elsewhere.level_path, 1)] =
+      EncodeRecoveryCopy(elsewhere);
   platform.Type("q");
   EXPECT_EQ(RunEditor(), 0);
-  EXPECT_EQ(recovery().stderr_text,
-            "unsaved changes to " + Name() + " from 5 minutes ago are kept in " + CopyPath() +
-                "; `tavro-level recover " + Name() + "` restores them\n");
+  EXPECT_EQ(recovery().stderr_text, "unsaved changes to " + Name() +
+                                        " from 5 minutes ago are kept in " + CopyPath() +
+                                        "; `tavro-level recover " + Name() + "` restores them\n");
   EXPECT_EQ(CurrentLevelBytes(), NewLevel());
   EXPECT_EQ(recovery().files.size(), 2u);
 }
@@ -231,8 +237,10 @@ TEST_F(RecoveryTest, StartingBesideALiveEditorOrSeveralCopiesSaysSo) {
     fresh.Type("q");
     EXPECT_EQ(fresh.ExitStatusOf([&] { ProgramEntry({Name()}); }), 0);
     EXPECT_EQ(fresh.recovery.stderr_text,
-              Name() + " is open in another editor (process 77), whose unsaved changes are "
-                       "kept in " + CopyPath() + "\n");
+              Name() +
+                  " is open in another editor (process 77), whose unsaved changes are "
+                  "kept in " +
+                  CopyPath() + "\n");
   }
   live.time = recovery().now - 60;
   recovery().files[CopyPath(2)] = EncodeRecoveryCopy(live);
@@ -251,11 +259,13 @@ TEST_F(RecoveryTest, ACopyOfAnotherEditorIsNeverTouched) {
   recovery().files[CopyPath()] = theirs;
   recovery().running.insert(77);
   platform.Type("7\r");
-  ThenIdle([&] {
-    ASSERT_TRUE(Copy(2));
-    EXPECT_EQ(Copy(2)->pid, 4242);
-    EXPECT_EQ(Copy(2)->level[0], 7);
-  }, "s");
+  ThenIdle(
+      [&] {
+        ASSERT_TRUE(Copy(2));
+        EXPECT_EQ(Copy(2)->pid, 4242);
+        EXPECT_EQ(Copy(2)->level[0], 7);
+      },
+      "s");
   ThenIdle([&] { EXPECT_FALSE(Copy(2)); }, "q");
   EXPECT_EQ(RunEditor(), 0);
   EXPECT_EQ(recovery().files.at(CopyPath()), theirs);
@@ -323,11 +333,13 @@ TEST(RecoveryCopyFormat, RoundTripsAndRefusesAnythingElse) {
   RecoveryCopy copy{NewLevel(), "/home/a b/\n%/LEVEL1.RAW", 1'766'580'000, 31337};
   copy.level[449] = 255;
   const std::string file = EncodeRecoveryCopy(copy);
-  EXPECT_EQ(file.substr(0, 57),
-            "tavro-recovery 1\npid 31337\ntime 1766580000\npath 23\n/home/");
+  EXPECT_EQ(file.substr(0, 57), "tavro-recovery 1\npid 31337\ntime 1766580000\npath 23\n/home/");
   EXPECT_EQ(DecodeRecoveryCopy(file), copy);
   const std::string broken[] = {
-      "", file.substr(0, file.size() - 1), file + "x", "tavro-recovery 2" + file.substr(16),
+      "",
+      file.substr(0, file.size() - 1),
+      file + "x",
+      "tavro-recovery 2" + file.substr(16),
       file.substr(0, 17) + "pid -1" + file.substr(26),
       file.substr(0, 17) + "pid x" + file.substr(26),
       file.substr(0, 43) + "path 25" + file.substr(50),
@@ -341,14 +353,13 @@ TEST(RecoveryCopyFormat, NamesTellLevelsOfOneNameApart) {
   EXPECT_TRUE(a.ends_with(".recovery"));
   EXPECT_EQ(a.size(), std::string("LEVEL1.RAW.").size() + 16 + std::string(".recovery").size());
   EXPECT_NE(a, RecoveryFileName("/two/LEVEL1.RAW", 1));
-  EXPECT_EQ(RecoveryFileName("/one/LEVEL1.RAW", 3),
-            a.substr(0, a.size() - 9) + ".3.recovery");
+  EXPECT_EQ(RecoveryFileName("/one/LEVEL1.RAW", 3), a.substr(0, a.size() - 9) + ".3.recovery");
   EXPECT_LE(RecoveryFileName("/" + std::string(300, 'x'), 99).size(), 255u);
 }
 
 TEST(RecoveryCopyFormat, Ages) {
   const std::pair<std::int64_t, const char*> cases[] = {
-      {-5, "0 seconds"}, {1, "1 second"}, {59, "59 seconds"}, {60, "1 minute"},
+      {-5, "0 seconds"}, {1, "1 second"},   {59, "59 seconds"},       {60, "1 minute"},
       {7199, "1 hour"},  {7200, "2 hours"}, {86400 * 3 + 5, "3 days"}};
   for (const auto& [seconds, text] : cases) EXPECT_EQ(DescribeAge(seconds), text);
 }

@@ -131,14 +131,14 @@ std::optional<std::string> PosixRecovery::ReadFile(const std::string& path) {
   return bytes;
 }
 
-WriteOutcome PosixRecovery::WriteFile(const std::string& path, std::string_view bytes,
-                                      bool claim, std::string& problem) {
+WriteOutcome PosixRecovery::WriteFile(const std::string& path, std::string_view bytes, bool claim,
+                                      std::string& problem) {
   // Hidden, and named after our process, so that no other writer and no listing meets it.
   const std::string folder = FolderOf(path);
   const std::string temporary =
       folder + "/." + path.substr(folder.size() + 1) + "." + std::to_string(::getpid()) + ".tmp";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
-                        0600);
+  const int fd =
+      ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) {
     problem = Problem(errno);
     return WriteOutcome::kFailed;
@@ -151,8 +151,10 @@ WriteOutcome PosixRecovery::WriteFile(const std::string& path, std::string_view 
   if (error == 0) {
     if (claim) {
       if (::link(temporary.c_str(), path.c_str()) != 0) {
-        if (errno == EEXIST) outcome = WriteOutcome::kTaken;
-        else error = errno;
+        if (errno == EEXIST)
+          outcome = WriteOutcome::kTaken;
+        else
+          error = errno;
       } else {
         error = SyncFolder(folder);
       }
