@@ -1,7 +1,10 @@
 #include "tool/recover.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <optional>
 
 #include "editor/level.h"
@@ -93,18 +96,20 @@ std::string Count(std::size_t n, std::string_view what) {
 }
 
 // How the copy differs from the level file on disk now.
-std::string Difference(Copies& copies, const RecoveryCopy& copy) {
-  const auto file = copies.host.ReadFile(copy.level_path);
-  if (!file) return "no level file on disk";
-  if (file->size() < kLevelFileBytes) return "the level file on disk is too short";
+std::string Difference(const RecoveryCopy& copy) {
+  std::ifstream in(copy.level_path, std::ios::binary);
+  if (!in) return "no level file on disk";
+  const std::string file{std::istreambuf_iterator<char>(in), {}};
+  if (file.size() < kLevelFileBytes) return "the level file on disk is too short";
+  const auto differs = [&](std::size_t i) {
+    return static_cast<std::uint8_t>(file[i]) != copy.level[i];
+  };
   std::size_t cells = 0;
   for (std::size_t i = 0; i < kCells; ++i)
-    if (static_cast<std::uint8_t>((*file)[i]) != copy.level[i]) ++cells;
+    if (differs(i)) ++cells;
   std::size_t starts = 0;
   for (std::size_t i = kCells; i < kLevelFileBytes; i += 2)
-    if (static_cast<std::uint8_t>((*file)[i]) != copy.level[i] ||
-        static_cast<std::uint8_t>((*file)[i + 1]) != copy.level[i + 1])
-      ++starts;
+    if (differs(i) || differs(i + 1)) ++starts;
   if (cells == 0 && starts == 0) return "the same as the level file on disk";
   return Count(cells, "cell") + " and " + Count(starts, "start position") +
          " differ from the level file on disk";
@@ -115,8 +120,8 @@ int List(Copies& copies, std::ostream& out) {
   const std::int64_t now = copies.host.Now();
   for (const Found& f : copies.all) {
     out << f.copy.level_path << ": from " << DescribeAge(now - f.copy.time) << " ago, editor "
-        << f.copy.pid << (f.running ? " still running" : " ended") << ", "
-        << Difference(copies, f.copy) << "\n  " << f.path << "\n";
+        << f.copy.pid << (f.running ? " still running" : " ended") << ", " << Difference(f.copy)
+        << "\n  " << f.path << "\n";
   }
   return 0;
 }
