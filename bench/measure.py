@@ -21,11 +21,12 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
-from tavro_window import XServer  # noqa: E402
+from tavro_window import Editor, XServer  # noqa: E402
 
 RUNS = 15           # of every whole-program figure, after one that is not counted
 KEYS = 500          # timed keys of each kind in each run
 IDLE_SECONDS = 10
+LATENCY_KEYS = 1000  # of a level designer, in each run with the recovery copy on or off
 REPETITIONS = 10    # of each benchmark, in random order; the fastest counts, as the least
                     # disturbed by whatever else the machine runs
 # Window pixels that each timed key changes: the picture's top-left corner, where the cursor
@@ -164,6 +165,63 @@ def spread(values, fmt):
                                                    max(values))
 
 
+# --- The recovery copy's share of key to screen ---------------------------------------------------
+
+# The keys of a level designer at work: mostly moves, then stamps, tile selections and now and
+# then a start marker. Arrows and function keys are two characters, so two frames.
+def designer_keys(count):
+    rng = random.Random(8)
+    keys = []
+    for _ in range(count):
+        p = rng.randrange(100)
+        if p < 55:
+            keys.append(rng.choice(["Right", "Left", "Up", "Down"]))
+        elif p < 75:
+            keys.append("Return")
+        elif p < 90:
+            keys.append(str(rng.randrange(10)))
+        elif p < 96:
+            keys.append(rng.choice(["n", "e"]))
+        else:
+            keys.append("F%d" % rng.randint(1, 5))
+    return keys
+
+
+TWO_CHARACTER_KEYS = {"Right", "Left", "Up", "Down", "F1", "F2", "F3", "F4", "F5"}
+
+
+def key_to_screen(server, latency_binary, recovery=True):
+    """Microseconds from each key's press entering SDL's queue to the present that shows it,
+    timed inside the editor by build/bench/tavro_key_latency, with the editor keeping its
+    recovery copy, or with the copy turned off: keys of a level designer at work, which change
+    the level, so that the copy is written."""
+    keys = designer_keys(LATENCY_KEYS)
+    saved_env = server.env
+    if not recovery:
+        server.env = dict(server.env, TAVRO_RECOVERY="0")
+    try:
+        editor = Editor(latency_binary, server)
+    finally:
+        server.env = saved_env
+    try:
+        editor.start_reading()
+        editor.keys(*keys)
+        editor.keys("q")
+        status, _, err = editor.finish(timeout=60)
+    finally:
+        editor.cleanup()
+    if status != 0:
+        raise RuntimeError("the timed editor ended with status %d" % status)
+    line = [l for l in err.decode().splitlines() if l.startswith("key-to-screen-us:")][0]
+    values = [int(v) for v in line.split()[1:]]
+    if len(values) < LATENCY_KEYS + 1:
+        raise RuntimeError("only %d keys were timed" % len(values))
+    values = values[-(LATENCY_KEYS + 1):-1]  # the keys typed, without the warm-up and Q
+    one = [v for k, v in zip(keys, values) if k not in TWO_CHARACTER_KEYS]
+    two = [v for k, v in zip(keys, values) if k in TWO_CHARACTER_KEYS]
+    return values, one, two
+
+
 # --- The table ---------------------------------------------------------------------------------
 
 def time_text(ns):
@@ -188,6 +246,17 @@ def main():
     before = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else None
     bench = run_benchmarks(os.path.join(build, "bench", "tavro_bench"))
     figures, idle = whole_program(build, before)
+    # The copy's share of key to screen, against the run to run noise: runs with the copy off
+    # and on, taken in turn.
+    server = XServer()
+    try:
+        latency_binary = os.path.join(build, "bench", "tavro_key_latency")
+        medians = {True: [], False: []}
+        for recovery in (True, False, True, False):
+            medians[recovery].append(statistics.median(
+                key_to_screen(server, latency_binary, recovery)[0]))
+    finally:
+        server.close()
 
     rows = []
 
@@ -215,6 +284,17 @@ def main():
                   "BM_FloorSafeWriteTwoFiles")
     against_floor("LoadLevel", "BM_LoadLevel", "open + read 450 bytes + close",
                   "BM_FloorReadFile")
+    against_floor("recovery copy, one key that changes the level (flushed to disk)",
+                  "BM_RecoveryCopyPerChangedKey", "the same bytes written, flushed, renamed "
+                  "by hand", "BM_FloorFlushedRename")
+    runs = lambda recovery: ", ".join("%.2f" % (m / 1e3) for m in medians[recovery])
+    on, off = statistics.mean(medians[True]), statistics.mean(medians[False])
+    noise = max(max(medians[r]) - min(medians[r]) for r in (True, False))
+    rows.append(("key to screen with the recovery copy on, off (medians of %d runs each)" %
+                 len(medians[True]), "on %s ms; off %s ms" % (runs(True), runs(False)),
+                 "run-to-run spread %.2f ms" % (noise / 1e3), "%.2f" % (on / off),
+                 "on − off ≤ the spread", verdict(on - off <= noise)))
+
     # The whole program: each figure beside its floor in the same runs; a ratio of medians.
     editors = ["tavro"] + (["before"] if before else [])
     label = {"tavro": "Tavro", "before": "Tavro before"}

@@ -60,6 +60,16 @@ constexpr auto kSourceFiles = std::to_array<std::string_view>({
     "platform/host/sdl_display.cpp",
     "platform/host/posix_name_hint.cpp",
     "platform/host/key_text.cpp",
+    "tool/bounded_input.cpp",
+    "tool/quote.cpp",
+    "tool/map_numbers.cpp",
+    "tool/json_tree.cpp",
+    "tool/layer_data.cpp",
+    "tool/tileset_file.cpp",
+    "files/recovery_copy.cpp",
+    "editor/recovery.cpp",
+    "platform/host/posix_recovery.cpp",
+    "tool/recover.cpp",
     "platform/host/x11_background.cpp",
 });
 
