@@ -18,7 +18,8 @@ class KeyboardHost {
   virtual ~KeyboardHost() = default;
   // True when a keystroke waits. When none does, the host may first wait for something to
   // happen in the window (a key, or a redraw it does itself), and returns at once when it
-  // does.
+  // does; but the first false after a keystroke is taken comes at once, so that the caller
+  // can do what waits for a pause in the typing.
   virtual bool KeystrokeWaiting() = 0;
   // The oldest waiting keystroke, taken out of the queue; waits for one if there is none.
   virtual Keystroke TakeKeystroke() = 0;

@@ -229,13 +229,15 @@ bool KeyTranslator::TakeBreakRequest() {
 // Unlike DOS: [idle] with no key waiting, sleep until the window's next event instead of
 // answering at once; the only caller would ask again straight away until a key came.
 bool SdlKeyboard::KeystrokeWaiting() {
-  Collect(translator_.HasKeystroke() ? 0 : kIdleMilliseconds);
-  return translator_.HasKeystroke();
+  Collect(translator_.HasKeystroke() || !paused_ ? 0 : kIdleMilliseconds);
+  paused_ = !translator_.HasKeystroke();
+  return !paused_;
 }
 
 Keystroke SdlKeyboard::TakeKeystroke() {
   Collect(0);
   while (!translator_.HasKeystroke()) Collect(-1);
+  paused_ = false;
   return translator_.TakeKeystroke();
 }
 
