@@ -12,7 +12,7 @@ namespace {
 
 // Every source file under src/, in this order; a test holds the list against the tree.
 // The error line names a file by its place here, so add new files at the end.
-constexpr std::array<std::string_view, 44> kSourceFiles = {
+constexpr std::array<std::string_view, 48> kSourceFiles = {
     "main.cpp",
     "editor/program.cpp",
     "editor/level.cpp",
@@ -57,6 +57,10 @@ constexpr std::array<std::string_view, 44> kSourceFiles = {
     "tool/tavro_level.cpp",
     "platform/scale.cpp",
     "platform/utf8.cpp",
+    "tool/input.cpp",
+    "tool/text_form.cpp",
+    "tool/diff.cpp",
+    "tool/sheet.cpp",
 };
 
 bool EndsWithPath(std::string_view path, std::string_view tail) {

@@ -50,6 +50,11 @@ inline constexpr bool IsWall(std::uint8_t code) {
   return code < kBlocCodes.size() && kBlocCodes[code].wall;
 }
 
+// What a cell of that code holds, in words.
+inline constexpr std::string_view CodeName(std::uint8_t code) {
+  return code < kBlocCodes.size() ? kBlocCodes[code].name : "no tile, draws nothing";
+}
+
 // A dot or a power dot: what the Mok eats.
 inline constexpr bool IsPellet(std::uint8_t code) { return code == kDot || code == kPowerDot; }
 

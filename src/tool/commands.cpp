@@ -1,11 +1,8 @@
 #include "tool/commands.h"
 
-#include <cerrno>
-#include <cstring>
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "editor/level.h"
 #include "files/binary_level.h"
@@ -14,10 +11,14 @@
 #include "render/compose.h"
 #include "tool/check.h"
 #include "tool/cli.h"
+#include "tool/diff.h"
 #include "tool/help.h"
 #include "tool/info.h"
+#include "tool/input.h"
 #include "tool/numbers.h"
 #include "tool/picture.h"
+#include "tool/sheet.h"
+#include "tool/text_form.h"
 #include "tool/tiled_json.h"
 #include "tool/tiled_map.h"
 #include "tool/tmx.h"
@@ -33,13 +34,35 @@ constexpr int kMaxScale = 16;
 struct Run {
   const CommandLine& line;
   std::ostream& out;
-  const ToolPlatform& platform;
+  std::ostream& err;
+  bool out_is_terminal;
+  ToolPlatform& platform;
 
   const std::string& File() const { return line.files[0]; }
-  std::string Output(std::string_view default_name) const {
-    const auto it = line.values.find("output");
-    return it != line.values.end() ? it->second : std::string(default_name);
+  const std::string* Value(std::string_view option) const {
+    const auto it = line.values.find(option);
+    return it != line.values.end() ? &it->second : nullptr;
   }
+
+  // Where the output made from `input` goes: -o's file, or the default name in -o's
+  // directory, or without -o the default name beside the input; standard output for an
+  // input from standard input.
+  std::string Output(const std::string& input, const std::string& default_name) const {
+    const std::string* o = Value("output");
+    if (o == nullptr) return input == kStandardStream ? std::string(kStandardStream) : default_name;
+    if (*o == kStandardStream || !NamesDirectory(*o)) return *o;
+    if (input == kStandardStream)
+      throw UsageError(line_command + ": standard input has no name to name the output after; "
+                                      "give -o FILE");
+    return (std::filesystem::path(*o) / std::filesystem::path(default_name).filename()).string();
+  }
+
+  static bool NamesDirectory(const std::string& name) {
+    std::error_code ec;
+    return name.ends_with('/') || std::filesystem::is_directory(name, ec);
+  }
+
+  std::string line_command;
 };
 
 // Runs the editor's code on `file`; its fatal error becomes the tool's, naming the file.
@@ -62,18 +85,30 @@ auto Naming(std::string_view file, F&& f) {
 }
 
 void RefuseOverwrite(const std::string& input, const std::string& output) {
+  if (input == kStandardStream || output == kStandardStream) return;
   std::error_code ec;
   if (std::filesystem::equivalent(input, output, ec))
     throw ToolError(output + ": is the input file; give another name with -o");
 }
 
-void LoadInput(const std::string& file) {
-  StrFile2 = file;
-  OnFile(file, LoadLevel);
+// As compressors do: binary bytes on a terminal help nobody and may upset it.
+void RefuseBinaryOnTerminal(const Run& run, const std::string& output, std::string_view what) {
+  if (output == kStandardStream && run.out_is_terminal)
+    throw UsageError(run.line_command + ": " + std::string(what) +
+                     " not written to a terminal; redirect standard output or give -o FILE");
 }
 
-// The bytes as the whole file, through the same safe file layer as the editor's saves.
-void WriteWholeFile(const std::string& file, std::string_view bytes) {
+void LoadInput(const Run& run, const std::string& file) {
+  PutLevel(ReadLevelInput(file, run.platform.files()));
+}
+
+// The bytes as the whole file, through the same safe file layer as the editor's saves, or
+// to standard output.
+void WriteOutput(const Run& run, const std::string& file, std::string_view bytes) {
+  if (file == kStandardStream) {
+    run.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return;
+  }
   OnFile(file, [&] {
     BlockFile f;
     BindFile(f, file);
@@ -89,140 +124,285 @@ void WriteWholeFile(const std::string& file, std::string_view bytes) {
   });
 }
 
-std::string ReadWholeFile(const std::string& file) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(file, ec)) throw ToolError(file + ": is a directory");
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw ToolError(file + ": " + std::strerror(errno));
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw ToolError(file + ": " + std::strerror(errno));
-  return text.str();
+// The editor's own code writing the file `name`, or standard output for "-".
+void WriteWithEditor(const Run& run, std::string& name_variable, const std::string& file,
+                     void (*write)()) {
+  if (file != kStandardStream) {
+    name_variable = file;
+    OnFile(file, write);
+    return;
+  }
+  name_variable = ShownOutput(file);
+  run.platform.files().CaptureNextCreate();
+  OnFile(ShownOutput(file), write);
+  WriteOutput(run, file, run.platform.files().TakeCaptured());
 }
 
-int Export(const Run& run) {
-  const std::string out = run.Output(WithoutExtension(run.File(), ".RAW") + ".LEV");
-  RefuseOverwrite(run.File(), out);
-  LoadInput(run.File());
-  StrFile1 = out;
-  OnFile(out, ExportLevel);
+int Export(const Run& run, const std::string& input) {
+  const std::string out = run.Output(input, WithoutExtension(input, ".RAW") + ".LEV");
+  RefuseOverwrite(input, out);
+  LoadInput(run, input);
+  WriteWithEditor(run, StrFile1, out, ExportLevel);
   return 0;
 }
 
-int Render(const Run& run) {
-  int scale = 1;
-  if (const auto it = run.line.values.find("scale"); it != run.line.values.end()) {
-    const auto n = ParseInt(it->second);
-    if (!n || *n < 1 || *n > kMaxScale)
-      throw UsageError("render: --scale must be a whole number from 1 to 16, not '" + it->second +
-                       "'");
-    scale = *n;
-  }
+int ScaleOption(const Run& run) {
+  const std::string* value = run.Value("scale");
+  if (value == nullptr) return 1;
+  const auto n = ParseInt(*value);
+  if (!n || *n < 1 || *n > kMaxScale)
+    throw UsageError(run.line_command + ": --scale must be a whole number from 1 to 16, not '" +
+                     *value + "'");
+  return *n;
+}
+
+void CursorOption(const Run& run) {
   // No cursor: code 0 is the cursor that draws nothing.
   Edit_X = 1;
   Edit_Y = 1;
   Current = 0;
-  if (const auto it = run.line.values.find("cursor"); it != run.line.values.end()) {
-    std::vector<int> parts;
-    std::string_view rest = it->second;
-    while (true) {
-      const auto comma = rest.find(',');
-      const auto n = ParseInt(rest.substr(0, comma));
-      if (!n) break;
-      parts.push_back(*n);
-      if (comma == std::string_view::npos) break;
-      rest.remove_prefix(comma + 1);
-    }
-    if (parts.size() != 3 || parts[0] < 1 || parts[0] > kColumns || parts[1] < 1 ||
-        parts[1] > kRows || parts[2] < 0 || parts[2] > kLastCode)
-      throw UsageError("render: --cursor is X,Y,CODE with X 1..20, Y 1..22 and CODE 0..23, not '" +
-                       it->second + "'");
-    Edit_X = static_cast<std::uint16_t>(parts[0]);
-    Edit_Y = static_cast<std::uint16_t>(parts[1]);
-    Current = static_cast<std::uint8_t>(parts[2]);
+  const std::string* value = run.Value("cursor");
+  if (value == nullptr) return;
+  std::vector<int> parts;
+  std::string_view rest = *value;
+  while (true) {
+    const auto comma = rest.find(',');
+    const auto n = ParseInt(rest.substr(0, comma));
+    if (!n) break;
+    parts.push_back(*n);
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
   }
-  const std::string out = run.Output(WithoutExtension(run.File(), ".RAW") + ".png");
-  RefuseOverwrite(run.File(), out);
-  LoadInput(run.File());
+  if (parts.size() != 3 || parts[0] < 1 || parts[0] > kColumns || parts[1] < 1 ||
+      parts[1] > kRows || parts[2] < 0 || parts[2] > kLastCode)
+    throw UsageError("render: --cursor is X,Y,CODE with X 1..20, Y 1..22 and CODE 0..23, not '" +
+                     *value + "'");
+  Edit_X = static_cast<std::uint16_t>(parts[0]);
+  Edit_Y = static_cast<std::uint16_t>(parts[1]);
+  Current = static_cast<std::uint8_t>(parts[2]);
+}
+
+int Render(const Run& run, const std::string& input) {
+  const int scale = ScaleOption(run);
+  CursorOption(run);
+  const std::string out = run.Output(input, WithoutExtension(input, ".RAW") + ".png");
+  RefuseBinaryOnTerminal(run, out, "a PNG picture is");
+  RefuseOverwrite(input, out);
+  LoadInput(run, input);
   ComposeFrame();
-  WriteWholeFile(out, EncodePng(FrameImage(run.platform.video().frame().data(), scale,
-                                           run.line.flags.contains("aspect"))));
+  WriteOutput(run, out,
+              EncodePng(FrameImage(run.platform.video().frame().data(), scale,
+                                   run.line.flags.contains("aspect"))));
   return 0;
 }
 
-int Check(const Run& run) {
-  LoadInput(run.File());
+int Check(const Run& run, const std::string& input) {
+  LoadInput(run, input);
   const CheckReport report = CheckLevel();
+  const std::string shown = ShownInput(input);
   for (const Finding& f : report.findings) {
-    run.out << run.File();
+    run.out << shown;
     if (f.cell) run.out << ":" << f.cell->x << "," << f.cell->y;
     run.out << ": " << f.message << "\n";
   }
-  run.out << run.File() << ": " << report.pellets
+  run.out << shown << ": " << report.pellets
           << (report.pellets == 1 ? " pellet\n" : " pellets\n");
   return report.findings.empty() ? 0 : 1;
 }
 
-int Info(const Run& run) {
-  LoadInput(run.File());
+int Info(const Run& run, const std::string& input) {
+  LoadInput(run, input);
+  if (run.line.files.size() > 1)
+    run.out << (&input == &run.line.files.front() ? "" : "\n") << "==> " << ShownInput(input)
+            << " <==\n";
   DescribeLevel(run.out);
   return 0;
 }
 
-int ToMap(const Run& run, std::string_view extension, std::string (*write)(const TiledMap&)) {
-  const std::string out = run.Output(WithoutExtension(run.File(), ".RAW") + std::string(extension));
+int ToMap(const Run& run, const std::string& input, std::string_view extension,
+          std::string (*write)(const TiledMap&)) {
+  const std::string out =
+      run.Output(input, WithoutExtension(input, ".RAW") + std::string(extension));
+  if (out == kStandardStream)
+    throw UsageError(run.line_command +
+                     ": a map on standard output has no place for its tile set's picture; "
+                     "give -o FILE");
   const std::string tileset = TilesetPath(out);
-  RefuseOverwrite(run.File(), out);
-  RefuseOverwrite(run.File(), tileset);
-  LoadInput(run.File());
+  RefuseOverwrite(input, out);
+  RefuseOverwrite(input, tileset);
+  LoadInput(run, input);
   const TiledMap map = Naming(
-      run.File(), [&] { return MapOfLevel(std::filesystem::path(tileset).filename().string()); });
-  WriteWholeFile(tileset, EncodePng(TilesetImage()));
-  WriteWholeFile(out, write(map));
+      ShownInput(input),
+      [&] { return MapOfLevel(std::filesystem::path(tileset).filename().string()); });
+  WriteOutput(run, tileset, EncodePng(TilesetImage()));
+  WriteOutput(run, out, write(map));
   return 0;
 }
 
 int FromMap(const Run& run, std::string_view extension, TiledMap (*read)(std::string_view)) {
-  const std::string out = run.Output(WithoutExtension(run.File(), extension) + ".RAW");
-  RefuseOverwrite(run.File(), out);
-  const std::string text = ReadWholeFile(run.File());
-  Naming(run.File(), [&] { LevelOfMap(read(text)); });
-  StrFile2 = out;
-  OnFile(out, SaveLevel);
+  const std::string& input = run.File();
+  const std::string out = run.Output(input, WithoutExtension(input, extension) + ".RAW");
+  RefuseBinaryOnTerminal(run, out, "a binary level file is");
+  RefuseOverwrite(input, out);
+  const std::string text = ReadWholeInput(input);
+  Naming(ShownInput(input), [&] { LevelOfMap(read(text)); });
+  WriteWithEditor(run, StrFile2, out, SaveLevel);
   return 0;
 }
+
+int Text(const Run& run) {
+  const std::string& input = run.File();
+  const std::string* o = run.Value("output");
+  const std::string out = o == nullptr ? std::string(kStandardStream) : *o;
+  RefuseOverwrite(input, out);
+  LoadInput(run, input);
+  WriteOutput(run, out, LevelAsText());
+  return 0;
+}
+
+int FromText(const Run& run) {
+  const std::string& input = run.File();
+  const std::string out = run.Output(input, WithoutExtension(input, ".txt") + ".RAW");
+  RefuseBinaryOnTerminal(run, out, "a binary level file is");
+  RefuseOverwrite(input, out);
+  const std::string text = ReadWholeInput(input);
+  // The message's line and column come after the file's name, as compilers write them.
+  try {
+    LevelOfText(text);
+  } catch (const ToolError& e) {
+    throw ToolError(ShownInput(input) + ":" + e.what());
+  }
+  WriteWithEditor(run, StrFile2, out, SaveLevel);
+  return 0;
+}
+
+int Diff(const Run& run) {
+  if (run.line.files.size() != 2)
+    throw UsageError("diff: two files to compare, not " + std::to_string(run.line.files.size()));
+  const std::string before = ReadLevelInput(run.line.files[0], run.platform.files());
+  const std::string after = ReadLevelInput(run.line.files[1], run.platform.files());
+  return DiffLevels(before, after, run.out) ? 1 : 0;
+}
+
+int Sheet(const Run& run) {
+  const std::string* o = run.Value("output");
+  if (o == nullptr) throw UsageError("sheet: give the picture to write with -o FILE.png");
+  RefuseBinaryOnTerminal(run, *o, "a PNG picture is");
+  int columns = 4;
+  if (const std::string* value = run.Value("columns")) {
+    const auto n = ParseInt(*value);
+    if (!n || *n < 1 || *n > 64)
+      throw UsageError("sheet: --columns must be a whole number from 1 to 64, not '" + *value +
+                       "'");
+    columns = *n;
+  }
+  const int scale = ScaleOption(run);
+  for (const std::string& input : run.line.files) RefuseOverwrite(input, *o);
+  SheetBuilder sheet(static_cast<int>(run.line.files.size()), columns, scale,
+                     run.line.flags.contains("aspect"));
+  // Nothing is written unless every level could be read.
+  for (const std::string& input : run.line.files) {
+    LoadInput(run, input);
+    const SheetPlace place = sheet.Add(run.platform.video());
+    run.out << place.row << "," << place.column << ": " << ShownInput(input) << "\n";
+  }
+  WriteOutput(run, *o, EncodePng(sheet.image()));
+  return 0;
+}
+
+enum class Inputs { kOne, kMany, kAny };
 
 struct Command {
   std::string_view name;
   std::vector<OptionSpec> options;  // besides --help and --version
-  std::function<int(const Run&)> run;
+  Inputs inputs;
+  // For each input, or once for all of them.
+  std::function<int(const Run&, const std::string&)> each;
+  std::function<int(const Run&)> once;
 };
 
 const OptionSpec kOutput{"output", 'o', true};
+const OptionSpec kScale{"scale", 0, true};
 
+// clang-format off
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
-      {"export", {kOutput}, Export},
-      {"render", {kOutput, {"scale", 0, true}, {"aspect", 0, false}, {"cursor", 0, true}}, Render},
-      {"check", {}, Check},
-      {"info", {}, Info},
-      {"to-tmx", {kOutput}, [](const Run& r) { return ToMap(r, ".tmx", WriteTmx); }},
-      {"to-json", {kOutput}, [](const Run& r) { return ToMap(r, ".json", WriteTiledJson); }},
-      {"from-tmx", {kOutput}, [](const Run& r) { return FromMap(r, ".tmx", ReadTmx); }},
-      {"from-json", {kOutput}, [](const Run& r) { return FromMap(r, ".json", ReadTiledJson); }},
+      {"export", {kOutput}, Inputs::kMany, Export, {}},
+      {"render", {kOutput, kScale, {"aspect", 0, false}, {"cursor", 0, true}}, Inputs::kMany,
+       Render, {}},
+      {"check", {}, Inputs::kMany, Check, {}},
+      {"info", {}, Inputs::kMany, Info, {}},
+      {"to-tmx", {kOutput}, Inputs::kMany,
+       [](const Run& r, const std::string& f) { return ToMap(r, f, ".tmx", WriteTmx); }, {}},
+      {"to-json", {kOutput}, Inputs::kMany,
+       [](const Run& r, const std::string& f) { return ToMap(r, f, ".json", WriteTiledJson); },
+       {}},
+      {"from-tmx", {kOutput}, Inputs::kOne, {},
+       [](const Run& r) { return FromMap(r, ".tmx", ReadTmx); }},
+      {"from-json", {kOutput}, Inputs::kOne, {},
+       [](const Run& r) { return FromMap(r, ".json", ReadTiledJson); }},
+      {"text", {kOutput}, Inputs::kOne, {}, Text},
+      {"from-text", {kOutput}, Inputs::kOne, {}, FromText},
+      {"diff", {}, Inputs::kAny, {}, Diff},
+      {"sheet", {kOutput, kScale, {"aspect", 0, false}, {"columns", 0, true}}, Inputs::kMany, {}, Sheet},
   };
   return commands;
 }
+// clang-format on
 
-int Dispatch(const std::vector<std::string>& args, std::ostream& out) {
+// Each input in turn: the failure of one is reported and the others still done; the status
+// is the worst.
+int ForEachInput(const Run& run, const Command& command) {
+  int worst = 0;
+  for (const std::string& input : run.line.files) {
+    try {
+      worst = std::max(worst, command.each(run, input));
+    } catch (const UsageError&) {
+      throw;
+    } catch (const ToolError& e) {
+      run.out.flush();
+      run.err << "tavro-level: " << e.what() << "\n";
+      worst = 2;
+    }
+  }
+  return worst;
+}
+
+void CheckInputs(const Command& command, const CommandLine& line) {
+  const std::string name(command.name);
+  if (line.files.empty()) throw UsageError(name + ": no file given");
+  if (command.inputs == Inputs::kOne && line.files.size() > 1)
+    throw UsageError(name + ": one file only, not " + std::to_string(line.files.size()));
+  if (std::count(line.files.begin(), line.files.end(), kStandardStream) > 1)
+    throw UsageError(name + ": standard input ('-') can be read only once");
+  const auto o = line.values.find("output");
+  if (command.each && o != line.values.end() && line.files.size() > 1 &&
+      !Run::NamesDirectory(o->second))
+    throw UsageError(name + ": -o names one file; with several files, give a directory (end it "
+                            "with '/')");
+}
+
+int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+             bool out_is_terminal) {
   if (args.empty()) throw UsageError("no command given");
-  const std::string& name = args[0];
+  std::string name = args[0];
+  std::vector<std::string> rest(args.begin() + 1, args.end());
   if (name == "-h" || name == "--help") {
     out << ToolHelp();
     return 0;
   }
-  if (name == "--version") {
+  if (name == "-V" || name == "--version") {
     out << VersionText();
+    return 0;
+  }
+  if (name == "help") {
+    if (rest.empty()) {
+      out << ToolHelp();
+      return 0;
+    }
+    if (rest.size() > 1 || CommandHelp(rest[0]).empty())
+      throw UsageError("help: no command '" + rest[0] + "'");
+    out << CommandHelp(rest[0]);
     return 0;
   }
   const Command* command = nullptr;
@@ -232,9 +412,8 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out) {
 
   std::vector<OptionSpec> options = command->options;
   options.push_back({"help", 'h', false});
-  options.push_back({"version", 0, false});
-  const CommandLine line =
-      ParseCommandLine(name, options, std::vector<std::string>(args.begin() + 1, args.end()));
+  options.push_back({"version", 'V', false});
+  const CommandLine line = ParseCommandLine(name, options, rest);
   if (line.Has("help")) {
     out << CommandHelp(name);
     return 0;
@@ -243,25 +422,28 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out) {
     out << VersionText();
     return 0;
   }
-  if (line.files.empty()) throw UsageError(name + ": no file given");
-  if (line.files.size() > 1)
-    throw UsageError(name + ": one file only, not " + std::to_string(line.files.size()));
+  CheckInputs(*command, line);
   ToolPlatform platform;
-  return command->run(Run{line, out, platform});
+  const Run run{line, out, err, out_is_terminal, platform, name};
+  return command->each ? ForEachInput(run, *command) : command->once(run);
 }
 
 }  // namespace
 
-int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+            bool out_is_terminal) {
   try {
-    return Dispatch(args, out);
+    return Dispatch(args, out, err, out_is_terminal);
   } catch (const UsageError& e) {
+    out.flush();
     err << "tavro-level: " << e.what() << "\n";
     const std::string command = args.empty() || CommandHelp(args[0]).empty() ? "" : args[0] + " ";
     err << "Try 'tavro-level " << command << "--help'.\n";
   } catch (const ToolError& e) {
+    out.flush();
     err << "tavro-level: " << e.what() << "\n";
   } catch (const FatalExit& e) {
+    out.flush();
     err << "tavro-level: " << FatalMessage(e, "") << "\n";
   }
   return 2;

@@ -85,6 +85,7 @@ TEST(LevelToolRender, WithoutCursorTheCellShowsItsOwnTile) {
 
 // Each output pixel shows the 1x picture's pixel it falls on: N x N pixels for one, and with
 // --aspect 240 rows for the frame's 200.
+// Each pixel shows the frame pixel under its centre, as in the window.
 TEST(LevelToolRender, ScaleAndAspect) {
   const Picture one = Render({"--cursor", "10,12,2"});
   struct Case {
@@ -105,7 +106,8 @@ TEST(LevelToolRender, ScaleAndAspect) {
     int differ = 0;
     for (int y = 0; y < p.height; ++y)
       for (int x = 0; x < p.width; ++x)
-        differ += p.At(x, y) != one.At(x / c.scale, y * 200 / p.height);
+        differ += p.At(x, y) != one.At((2 * x + 1) * 320 / (2 * p.width),
+                                       (2 * y + 1) * 200 / (2 * p.height));
     EXPECT_EQ(differ, 0) << c.options[0];
   }
 }
