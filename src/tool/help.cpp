@@ -7,27 +7,35 @@ namespace tavro::level_tool {
 
 namespace {
 
-constexpr std::string_view kToolHelp = R"HELP(Usage: tavro-level COMMAND FILE [OPTION]...
-       tavro-level COMMAND --help
+constexpr std::string_view kToolHelp = R"HELP(Usage: tavro-level COMMAND FILE... [OPTION]...
+       tavro-level COMMAND --help | tavro-level help COMMAND
        tavro-level --help | --version
 
 The command-line companion of the Tavro level editor, for build pipelines,
 previews and checks: it reads and writes the editor's level files without a
-display, and turns levels into maps of the Tiled map editor and back.
-NAME.RAW is the editor's binary level file (450 bytes), NAME.LEV its
-assembler source file.
+display, shows levels as text for diffs, and turns levels into maps of the
+Tiled map editor and back. NAME.RAW is the editor's binary level file (450
+bytes), NAME.LEV its assembler source file.
 
 Commands:
-  export NAME.RAW [-o NAME.LEV]
+  export NAME.RAW... [-o NAME.LEV]
         write the assembler source file, byte for byte as the editor saves it
-  render NAME.RAW [-o FILE.png] [--scale N] [--aspect] [--cursor X,Y,CODE]
+  render NAME.RAW... [-o FILE.png] [--scale N] [--aspect] [--cursor X,Y,CODE]
         draw the level as the editor shows it, as a PNG picture
-  check NAME.RAW
+  check NAME.RAW...
         report what to fix before playing the level
-  info NAME.RAW
+  info NAME.RAW...
         show the start cells, the cells of each code and the pellet count
-  to-tmx NAME.RAW [-o FILE.tmx]
-  to-json NAME.RAW [-o FILE.json]
+  text NAME.RAW [-o FILE.txt]
+        show the level as text, for people and for diffs
+  from-text FILE.txt [-o NAME.RAW]
+        write the binary level file of a level's text
+  diff A.RAW B.RAW
+        list the cells and start markers that differ
+  sheet NAME.RAW... -o FILE.png [--columns N] [--scale N] [--aspect]
+        draw several levels side by side in one picture
+  to-tmx NAME.RAW... [-o FILE.tmx]
+  to-json NAME.RAW... [-o FILE.json]
         write the level as a Tiled map, TMX or JSON
   from-tmx FILE.tmx [-o NAME.RAW]
   from-json FILE.json [-o NAME.RAW]
@@ -35,24 +43,28 @@ Commands:
 
 Without -o, a command writes beside its file, under the file's name with the
 new extension: NAME.RAW gives NAME.LEV, NAME.png, NAME.tmx or NAME.json, and
-FILE.tmx gives FILE.RAW. Every file is written under a temporary name and put
-in place only when it is complete, so a failure never leaves a half-written
-file; a command never writes over its own input.
+FILE.tmx gives FILE.RAW. With several files, -o names a directory (end it
+with '/'). "-" as a file is standard input, and "-o -" writes to standard
+output (the default for an input from standard input); a PNG picture or a
+binary level file is not written to a terminal. A level file must be exactly
+450 bytes long. Every file is written under a temporary name and put in
+place only when it is complete; a command never writes over its own input.
 
 Options:
   -h, --help     show this help, or a command's help after the command's name
-  --version      show the version
+  -V, --version  show the version
 
 Exit status:
-  0  success; for check, a level with no findings
-  1  check found something
+  0  success; for check, no findings; for diff, the same levels
+  1  check found something; diff found differences
   2  a usage error, a file that cannot be read or written, or a level or map
      that the output cannot hold exactly. The reason is on standard error:
      "tavro-level: FILE: reason (error N)" for the editor's file errors, with
-     the editor's error number.
+     the editor's error number. With several files, the others are still
+     done, and the status is the worst.
 )HELP";
 
-constexpr std::string_view kExportHelp = R"HELP(Usage: tavro-level export NAME.RAW [-o NAME.LEV]
+constexpr std::string_view kExportHelp = R"HELP(Usage: tavro-level export NAME.RAW... [-o NAME.LEV]
 
 Writes the level's assembler source file byte for byte as the editor's save
 writes it (the same code does it): the line
@@ -69,8 +81,8 @@ Example:
 )HELP";
 
 constexpr std::string_view kRenderHelp =
-    R"HELP(Usage: tavro-level render NAME.RAW [-o FILE.png] [--scale N] [--aspect]
-                          [--cursor X,Y,CODE]
+    R"HELP(Usage: tavro-level render NAME.RAW... [-o FILE.png] [--scale N] [--aspect]
+                             [--cursor X,Y,CODE]
 
 Draws the level as the editor shows it, in the colours of its palette, as a
 PNG picture: the 320 x 200 frame with the grid and the start markers of the
@@ -93,7 +105,7 @@ Example:
   tavro-level render LEVEL1.RAW -o LEVEL1.png --scale 3 --aspect
 )HELP";
 
-constexpr std::string_view kCheckHelp = R"HELP(Usage: tavro-level check NAME.RAW
+constexpr std::string_view kCheckHelp = R"HELP(Usage: tavro-level check NAME.RAW...
 
 Reports what a level designer wants to know before playing the level, one
 finding a line, as "NAME.RAW:X,Y: message" (X the column, Y the row, 1,1 at
@@ -105,24 +117,28 @@ the top left), or as "NAME.RAW: message" for the level as a whole:
   - a dot or power dot that the Mok cannot reach from its start, moving up,
     down, left and right through cells that are not walls (not looked for
     while the Mok's start is itself a finding)
-  - a level with no dots or power dots
+  - a level with no dots or power dots, or with more than 255: the .LEV
+    header keeps the count in one byte, and the game would count only what
+    is left of it modulo 256
 Then the count of pellets (dots and power dots): "NAME.RAW: N pellets".
 Walls are the codes 1..10, 12..15 and 17..23.
 
 Options:
   -h, --help  show this help
 
-Exit status: 0 no findings, 1 findings, 2 a usage or file error.
+Exit status: 0 no file has a finding, 1 findings, 2 a file could not be
+read (the other files are still checked) or a usage error.
 
 Example:
   tavro-level check LEVEL1.RAW || echo "LEVEL1 needs work"
 )HELP";
 
-constexpr std::string_view kInfoHelp = R"HELP(Usage: tavro-level info NAME.RAW
+constexpr std::string_view kInfoHelp = R"HELP(Usage: tavro-level info NAME.RAW...
 
 Describes the level: the cell (column,row) of each start marker, how many
 cells hold each code that occurs, with the code's tile, and the pellet count
-(dots and power dots).
+(dots and power dots). With several files, each has a heading
+"==> NAME.RAW <==".
 
 Options:
   -h, --help  show this help
@@ -131,7 +147,7 @@ Example:
   tavro-level info LEVEL1.RAW
 )HELP";
 
-constexpr std::string_view kToTmxHelp = R"HELP(Usage: tavro-level to-tmx NAME.RAW [-o FILE.tmx]
+constexpr std::string_view kToTmxHelp = R"HELP(Usage: tavro-level to-tmx NAME.RAW... [-o FILE.tmx]
 
 Writes the level as a map of the Tiled map editor in its XML format, TMX:
 a 20 x 22 orthogonal map of 8 x 8 tiles with one tile layer, "level", kept
@@ -154,7 +170,7 @@ Example:
   tavro-level to-tmx LEVEL1.RAW -o maps/level1.tmx
 )HELP";
 
-constexpr std::string_view kToJsonHelp = R"HELP(Usage: tavro-level to-json NAME.RAW [-o FILE.json]
+constexpr std::string_view kToJsonHelp = R"HELP(Usage: tavro-level to-json NAME.RAW... [-o FILE.json]
 
 Writes the level as a map of the Tiled map editor in its JSON format, with
 what to-tmx writes (see tavro-level to-tmx --help): the tile layer "level",
@@ -208,7 +224,89 @@ Example:
   tavro-level from-json maps/level1.json -o LEVEL1.RAW
 )HELP";
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kCommandHelps = {{
+constexpr std::string_view kTextHelp = R"HELP(Usage: tavro-level text NAME.RAW [-o FILE.txt]
+
+Shows the level as text, on standard output unless -o names a file: two
+comment lines, then the 22 rows, each "Y |" and 20 cells of two characters
+and "|", then one line for each start marker, "mok X,Y bytes BX,BY" (its
+cell and its two start bytes). from-text reads it back to the same 450
+bytes, whatever the level holds. A cell's first character is its sign, the
+second "─" or "═" where a wall goes on to the right, else a space:
+  "  " 0 empty       ". " 11 dot          "o " 16 power dot
+  "│ " 1  "──" 2  "└─" 3  "┘ " 4  "┌─" 5  "┐ " 6     solid walls
+  "├─" 7  "┤ " 8  "┬─" 9  "┴─" 10  "┼─" 23           T-pieces, crossing
+  "╵ " 12  "╴ " 13  "╶─" 14  "╷ " 15                 wall ends
+  "║ " 17  "══" 18  "╚═" 19  "╝ " 20  "╔═" 21  "╗ " 22  double walls
+  two hexadecimal digits, 18 to FF: codes 24..255, which have no tile
+
+For git, in .gitattributes "*.RAW diff=tavro", then
+  git config diff.tavro.textconv "tavro-level text"
+  git config diff.tavro.binary true
+
+Options:
+  -o, --output FILE.txt  the file to write (default: standard output)
+  -h, --help             show this help
+
+Example:
+  tavro-level text LEVEL1.RAW | less
+)HELP";
+
+constexpr std::string_view kFromTextHelp =
+    R"HELP(Usage: tavro-level from-text FILE.txt [-o NAME.RAW]
+
+Writes the binary level file of a level written as text, as text writes it
+(see tavro-level text --help). Lines that are blank or start with "#" are
+left out. A start marker's line may leave out "bytes BX,BY": the start then
+goes to the corner of the cell given. Text with a mistake is refused with
+exit status 2 and "FILE:LINE:COLUMN: reason", and nothing is written.
+
+Options:
+  -o, --output NAME.RAW  the level file to write (default: FILE.RAW beside
+                         FILE.txt; "-" for standard output)
+  -h, --help             show this help
+
+Example:
+  tavro-level from-text LEVEL1.txt -o LEVEL1.RAW
+)HELP";
+
+constexpr std::string_view kDiffHelp = R"HELP(Usage: tavro-level diff A.RAW B.RAW
+
+Lists what differs from level A to level B: each changed cell in reading
+order, "X,Y: OLD (meaning) -> NEW (meaning)", then each start marker that
+moved, "mok: X,Y -> X,Y (bytes BX,BY -> BX,BY)". Nothing when they are the
+same.
+
+Options:
+  -h, --help  show this help
+
+Exit status: 0 the same, 1 different, 2 trouble, as diff(1).
+
+Example:
+  tavro-level diff old/LEVEL1.RAW LEVEL1.RAW
+)HELP";
+
+constexpr std::string_view kSheetHelp =
+    R"HELP(Usage: tavro-level sheet NAME.RAW... -o FILE.png [--columns N] [--scale N]
+                            [--aspect]
+
+Draws the levels in one PNG picture, in the order given, row by row, each as
+render draws it in a thin grey frame, and prints on standard output where
+each one lies: "ROW,COLUMN: NAME.RAW", counted from 1,1 at the top left.
+Nothing is written unless every level can be read.
+
+Options:
+  -o, --output FILE.png  the picture to write (needed; "-" for standard
+                         output)
+  --columns N            levels in a row, 1 to 64 (default 4)
+  --scale N              make each pixel N x N pixels, N from 1 to 16
+  --aspect               the 4:3 shape of the original screen
+  -h, --help             show this help
+
+Example:
+  tavro-level sheet levels/*.RAW -o wall.png --columns 5
+)HELP";
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 12> kCommandHelps = {{
     {"export", kExportHelp},
     {"render", kRenderHelp},
     {"check", kCheckHelp},
@@ -217,6 +315,10 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kCommandH
     {"to-json", kToJsonHelp},
     {"from-tmx", kFromTmxHelp},
     {"from-json", kFromJsonHelp},
+    {"text", kTextHelp},
+    {"from-text", kFromTextHelp},
+    {"diff", kDiffHelp},
+    {"sheet", kSheetHelp},
 }};
 
 }  // namespace

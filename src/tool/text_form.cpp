@@ -1,5 +1,6 @@
 #include "tool/text_form.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -260,7 +261,9 @@ void LevelOfText(std::string_view text) {
   const std::vector<Line> lines = MeaningfulLines(text);
   const std::size_t wanted = kRows + kMarkers.size();
   auto missing = [&](std::size_t index) {
-    const int after = lines.empty() ? 0 : lines.back().number();
+    // The text's last line.
+    const auto after = std::count(text.begin(), text.end(), '\n') +
+                       (text.empty() || text.ends_with('\n') ? 0 : 1);
     const std::string what = index < kRows ? "row " + std::to_string(index + 1)
                                            : "the start of " +
                                                  std::string(kMarkers[index - kRows].id);

@@ -20,8 +20,9 @@ using testing::TempDir;
 using testing::WriteBytes;
 
 const std::string kData = TAVRO_TEST_DATA_DIR;
-const std::vector<std::string> kCommands = {"export", "render",  "check",    "info",
-                                            "to-tmx", "to-json", "from-tmx", "from-json"};
+const std::vector<std::string> kCommands = {
+    "export",   "render",    "check", "info", "to-tmx", "to-json", "from-tmx",
+    "from-json", "text",     "from-text", "diff", "sheet"};
 
 std::string Maze() { return ReadLevelText(kData + "/tool/maze.level").raw; }
 
@@ -39,7 +40,7 @@ TEST(LevelToolCli, HelpNamesEveryCommandAndEachCommandHasItsOwn) {
     const auto result = RunLevelTool({flag}, dir.path());
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
-    EXPECT_TRUE(result.out.starts_with("Usage: tavro-level COMMAND FILE [OPTION]...\n"));
+    EXPECT_TRUE(result.out.starts_with("Usage: tavro-level COMMAND FILE... [OPTION]...\n"));
     for (const std::string& command : kCommands)
       EXPECT_NE(result.out.find("\n  " + command + " "), std::string::npos) << command;
   }
