@@ -15,11 +15,11 @@
 
 #include "editor/program.h"
 #include "platform/platform.h"
-#include "platform/posix_console.h"
-#include "platform/posix_files.h"
-#include "platform/posix_process.h"
-#include "platform/sdl_keyboard.h"
-#include "platform/sdl_video.h"
+#include "platform/host/posix_console.h"
+#include "platform/host/posix_files.h"
+#include "platform/host/posix_process.h"
+#include "platform/host/sdl_keyboard.h"
+#include "platform/host/sdl_video.h"
 
 namespace tavro::bench {
 namespace {

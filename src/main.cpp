@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "editor/program.h"
-#include "platform/host_platform.h"
+#include "platform/host/host_platform.h"
 
 int main(int argc, char** argv) {
   tavro::InstallHostPlatform();

@@ -8,16 +8,23 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 mode=${1:-run}
 
-# To build and run the editor, and the tavro-level tool.
-packages=(g++ cmake make pkg-config libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libpng-dev libpugixml-dev nlohmann-json3-dev)
+# The editor alone.
+packages=(g++ cmake make libsdl2-dev)
+# tavro-level, the command-line companion.
+packages+=(libpng-dev libpugixml-dev nlohmann-json3-dev)
 if [ "$mode" = test ] || [ "$mode" = bench ]; then
+  # The unit tests and the benchmarks.
+  packages+=(libgtest-dev libbenchmark-dev)
   # To drive the real program in a real window.
   packages+=(python3 xvfb xauth xdotool imagemagick x11-apps x11-utils x11-xserver-utils
     x11-xkb-utils)
   # The general tile editor: tavro-level's maps are checked against it, run headless, and
   # the whole-program benchmarks measure the editor beside it.
   packages+=(tiled)
+  # The install's checks: the Debian package and lintian, the man pages, the completion.
+  packages+=(dpkg-dev file lintian groff-base man-db bash-completion pkg-config)
+fi
+if [ "$mode" = test ]; then
   # To fuzz: libFuzzer and the sanitizers' run-time for clang, and the symbolizer for their
   # reports. Release 16, as the standard library's std::source_location needs clang 15 or later.
   packages+=(clang-16 libclang-rt-16-dev libfuzzer-16-dev llvm-16)
@@ -36,18 +43,22 @@ if [ ${#missing[@]} -gt 0 ]; then
     "${missing[@]}" >&2
 fi
 
-# Configures DIR with the given options the first time, then builds it.
+# Configures DIR with the given options (again, when they change), then builds it.
 build() {
   local dir=$1
   shift
-  if [ ! -f "$here/$dir/CMakeCache.txt" ]; then
-    cmake -S "$here" -B "$here/$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >&2
-  fi
+  cmake -S "$here" -B "$here/$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >&2
   cmake --build "$here/$dir" -j "$(nproc)" >&2
 }
 
-build build
+if [ "$mode" = run ]; then
+  build build -DTAVRO_BUILD_TESTS=OFF -DTAVRO_BUILD_BENCH=OFF
+else
+  build build -DTAVRO_BUILD_TESTS=ON -DTAVRO_BUILD_BENCH=ON
+fi
 if [ "$mode" = test ]; then
+  # The editor alone, as a user who wants nothing else builds it: SDL2 and a compiler.
+  build build-editor -DTAVRO_BUILD_TOOL=OFF -DTAVRO_BUILD_TESTS=OFF -DTAVRO_BUILD_BENCH=OFF
   build build-asan -DTAVRO_SANITIZE=ON
   build build-fuzz -DTAVRO_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-16
 fi

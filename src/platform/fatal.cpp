@@ -12,7 +12,7 @@ namespace {
 
 // Every source file under src/, in this order; a test holds the list against the tree.
 // The error line names a file by its place here, so add new files at the end.
-constexpr std::array<std::string_view, 48> kSourceFiles = {
+constexpr auto kSourceFiles = std::to_array<std::string_view>({
     "main.cpp",
     "editor/program.cpp",
     "editor/level.cpp",
@@ -29,19 +29,19 @@ constexpr std::array<std::string_view, 48> kSourceFiles = {
     "platform/console.cpp",
     "platform/cp437.cpp",
     "platform/video.cpp",
-    "platform/host_platform.cpp",
-    "platform/posix_io.cpp",
-    "platform/posix_process.cpp",
-    "platform/posix_console.cpp",
-    "platform/sdl_video.cpp",
+    "platform/host/host_platform.cpp",
+    "platform/host/posix_io.cpp",
+    "platform/host/posix_process.cpp",
+    "platform/host/posix_console.cpp",
+    "platform/host/sdl_video.cpp",
     "platform/files.cpp",
-    "platform/posix_files.cpp",
+    "platform/host/posix_files.cpp",
     "platform/keyboard.cpp",
-    "platform/bios_keys.cpp",
-    "platform/sdl_keyboard.cpp",
+    "platform/host/bios_keys.cpp",
+    "platform/host/sdl_keyboard.cpp",
     "render/tile_patterns.cpp",
-    "platform/palette.cpp",
-    "platform/letterbox.cpp",
+    "platform/host/palette.cpp",
+    "platform/host/letterbox.cpp",
     "tool/numbers.cpp",
     "tool/check.cpp",
     "tool/info.cpp",
@@ -55,13 +55,13 @@ constexpr std::array<std::string_view, 48> kSourceFiles = {
     "tool/help.cpp",
     "tool/commands.cpp",
     "tool/tavro_level.cpp",
-    "platform/scale.cpp",
+    "platform/host/scale.cpp",
     "platform/utf8.cpp",
     "tool/input.cpp",
     "tool/text_form.cpp",
     "tool/diff.cpp",
     "tool/sheet.cpp",
-};
+});
 
 bool EndsWithPath(std::string_view path, std::string_view tail) {
   if (path.size() < tail.size()) return false;

@@ -54,8 +54,7 @@ void PutMok(std::uint8_t x, std::uint8_t y, std::uint8_t colour) {
   const long index = long{colour} + 5;
   if (index <= 255 && PutPicture(x, y, kMokMasks, static_cast<std::uint8_t>(index))) return;
   ForEachSetPixel(kMokSprite, [&](std::uint16_t dx, std::uint16_t dy) {
-    const std::uint8_t index = ToByte(long{colour} + 5);
-    PutPixel(x + dx, y + dy, index);
+    PutPixel(x + dx, y + dy, ToByte(long{colour} + 5));
   });
 }
 

@@ -1,7 +1,7 @@
 #include "tool/picture.h"
 
-#include "platform/palette.h"
-#include "platform/scale.h"
+#include "platform/host/palette.h"
+#include "platform/host/scale.h"
 #include "render/frame_buffer.h"
 #include "render/tiles.h"
 #include "tool/tiled_map.h"

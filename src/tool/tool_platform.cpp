@@ -7,8 +7,8 @@
 #include "platform/fatal.h"
 #include "platform/files.h"
 #include "platform/platform.h"
-#include "platform/posix_console.h"
-#include "platform/posix_files.h"
+#include "platform/host/posix_console.h"
+#include "platform/host/posix_files.h"
 
 namespace tavro::level_tool {
 

@@ -11,7 +11,7 @@
 
 #include "platform/console.h"
 #include "platform/files.h"
-#include "platform/posix_files.h"
+#include "platform/host/posix_files.h"
 #include "platform/process.h"
 #include "platform/video.h"
 #include "render/frame_buffer.h"

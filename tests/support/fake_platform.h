@@ -12,7 +12,7 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
-#include "platform/posix_files.h"
+#include "platform/host/posix_files.h"
 #include "platform/process.h"
 #include "platform/video.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix_files.h"
+#include "platform/host/posix_files.h"
 
 namespace tavro::testing {
 

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "platform/palette.h"
+#include "platform/host/palette.h"
 #include "support/host_files.h"
 #include "support/level_text.h"
 #include "support/level_tool_process.h"

@@ -1,4 +1,4 @@
-#include "platform/scale.h"
+#include "platform/host/scale.h"
 
 #include <gtest/gtest.h>
 

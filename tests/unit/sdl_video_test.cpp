@@ -1,6 +1,6 @@
 // The real window on SDL's offscreen video driver: what a present shows, read back from
 // the window's own buffer.
-#include "platform/sdl_video.h"
+#include "platform/host/sdl_video.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,9 @@
 
 #include <cstdlib>
 
-#include "platform/letterbox.h"
-#include "platform/palette.h"
-#include "platform/scale.h"
+#include "platform/host/letterbox.h"
+#include "platform/host/palette.h"
 #include "support/fake_platform.h"
-#include "tool/picture.h"
 
 namespace tavro {
 namespace {
@@ -173,54 +171,6 @@ TEST_F(SdlVideoTest, FullscreenTogglesAndShowsTheFrameAgain) {
   EXPECT_EQ(w, window_w);
   EXPECT_EQ(h, window_h);
   ExpectPicture(screen, w, h, 0, 0, w, h, frame);
-}
-
-// tavro-level's picture of a frame at the window's sizes is what the window shows.
-TEST_F(SdlVideoTest, TheToolsScaledPictureIsTheWindowsPicture) {
-  const auto frame = EveryIndex();
-  video_.Present(frame.data());
-  for (int scale = 1; scale <= 4; ++scale) {
-    SCOPED_TRACE(scale);
-    Resize(320 * scale, 240 * scale);
-    int w = 0, h = 0;
-    const auto screen = ReadBack(&w, &h);
-    ASSERT_EQ(w, 320 * scale);
-    ASSERT_EQ(h, 240 * scale);
-    const level_tool::Image picture = level_tool::FrameImage(frame.data(), scale, true);
-    ASSERT_EQ(picture.width, w);
-    ASSERT_EQ(picture.height, h);
-    int differ = 0;
-    for (std::size_t i = 0; i < screen.size(); ++i) {
-      const std::uint8_t* rgb = &picture.pixels[3 * i];
-      differ += screen[i] != (0xFF000000u | rgb[0] << 16 | rgb[1] << 8 | rgb[2]);
-    }
-    EXPECT_EQ(differ, 0);
-  }
-}
-
-// At every size tavro-level offers, its picture is the window's scaling of the frame.
-TEST(ToolPicture, EveryScaleAndAspectIsTheWindowsScaling) {
-  const auto frame = EveryIndex();
-  std::vector<std::uint32_t> argb(64000);
-  for (int i = 0; i < 64000; ++i) argb[i] = Argb8888Palette()[frame[i]];
-  for (const bool aspect : {false, true}) {
-    for (int scale = 1; scale <= 16; ++scale) {
-      SCOPED_TRACE(std::to_string(scale) + (aspect ? " aspect" : ""));
-      const level_tool::Image picture = level_tool::FrameImage(frame.data(), scale, aspect);
-      const int w = 320 * scale, h = (aspect ? 240 : 200) * scale;
-      ASSERT_EQ(picture.width, w);
-      ASSERT_EQ(picture.height, h);
-      std::vector<std::uint32_t> scaled(static_cast<std::size_t>(w) * h);
-      NearestScale(320, 200, w, h)
-          .Rows(argb.data(), 0, h, reinterpret_cast<std::uint8_t*>(scaled.data()), w * 4);
-      int differ = 0;
-      for (std::size_t i = 0; i < scaled.size(); ++i) {
-        const std::uint8_t* rgb = &picture.pixels[3 * i];
-        differ += (scaled[i] & 0xFFFFFF) != static_cast<std::uint32_t>(rgb[0] << 16 | rgb[1] << 8 | rgb[2]);
-      }
-      EXPECT_EQ(differ, 0);
-    }
-  }
 }
 
 TEST_F(SdlVideoTest, TitleChanges) {

@@ -1,8 +1,8 @@
-#include "platform/posix_console.h"
+#include "platform/host/posix_console.h"
 
 #include <unistd.h>
 
-#include "platform/posix_io.h"
+#include "platform/host/posix_io.h"
 
 namespace tavro {
 

@@ -1,4 +1,4 @@
-#include "platform/sdl_video.h"
+#include "platform/host/sdl_video.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -9,9 +9,9 @@
 
 #include "platform/checked.h"
 #include "platform/fatal.h"
-#include "platform/letterbox.h"
-#include "platform/palette.h"
-#include "platform/scale.h"
+#include "platform/host/letterbox.h"
+#include "platform/host/palette.h"
+#include "platform/host/scale.h"
 
 namespace tavro {
 

@@ -1,4 +1,4 @@
-#include "platform/posix_process.h"
+#include "platform/host/posix_process.h"
 
 #include <cstdlib>
 
@@ -8,7 +8,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-#include "platform/posix_io.h"
+#include "platform/host/posix_io.h"
 
 namespace tavro {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/sdl_keyboard.h"
+#include "platform/host/sdl_keyboard.h"
 #include "platform/video.h"
 
 struct SDL_Window;

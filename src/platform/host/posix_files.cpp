@@ -1,4 +1,4 @@
-#include "platform/posix_files.h"
+#include "platform/host/posix_files.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,10 +1,10 @@
-#include "platform/sdl_keyboard.h"
+#include "platform/host/sdl_keyboard.h"
 
 #include <cstdio>
 #include <string_view>
 #include <vector>
 
-#include "platform/bios_keys.h"
+#include "platform/host/bios_keys.h"
 #include "platform/cp437.h"
 #include "platform/fatal.h"
 #include "platform/utf8.h"

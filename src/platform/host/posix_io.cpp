@@ -1,4 +1,4 @@
-#include "platform/posix_io.h"
+#include "platform/host/posix_io.h"
 
 #include <cerrno>
 

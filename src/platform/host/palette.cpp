@@ -1,4 +1,4 @@
-#include "platform/palette.h"
+#include "platform/host/palette.h"
 
 namespace tavro {
 
