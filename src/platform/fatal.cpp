@@ -61,6 +61,7 @@ constexpr auto kSourceFiles = std::to_array<std::string_view>({
     "tool/text_form.cpp",
     "tool/diff.cpp",
     "tool/sheet.cpp",
+    "tool/world.cpp",
 });
 
 bool EndsWithPath(std::string_view path, std::string_view tail) {

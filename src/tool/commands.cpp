@@ -24,6 +24,7 @@
 #include "tool/tmx.h"
 #include "tool/tool_error.h"
 #include "tool/tool_platform.h"
+#include "tool/world.h"
 
 namespace tavro::level_tool {
 
@@ -219,24 +220,96 @@ int Info(const Run& run, const std::string& input) {
   return 0;
 }
 
-int ToMap(const Run& run, const std::string& input, std::string_view extension,
-          std::string (*write)(const TiledMap&)) {
+// Each input in turn: the failure of one is reported and the others still done; the status
+// is the worst.
+int ForEachInput(const Run& run, const std::function<int(const std::string&)>& each) {
+  int worst = 0;
+  for (const std::string& input : run.line.files) {
+    try {
+      worst = std::max(worst, each(input));
+    } catch (const UsageError&) {
+      throw;
+    } catch (const ToolError& e) {
+      run.out.flush();
+      run.err << "tavro-level: " << e.what() << "\n";
+      worst = 2;
+    }
+  }
+  return worst;
+}
+
+// `path` as seen from the directory `from`.
+std::string RelativeTo(const std::string& path, const std::filesystem::path& from) {
+  const auto absolute = [](const std::filesystem::path& p) {
+    return std::filesystem::absolute(p.empty() ? "." : p).lexically_normal();
+  };
+  return absolute(path).lexically_relative(absolute(from)).string();
+}
+
+std::filesystem::path DirectoryOf(const std::string& file) {
+  return file == kStandardStream ? std::filesystem::path(".")
+                                 : std::filesystem::path(file).parent_path();
+}
+
+// One map of one input; its tile set is the shared TSX `tsx`, or else a picture of its own
+// beside it.
+std::string ToMap(const Run& run, const std::string& input, std::string_view extension,
+                  std::string (*write)(const TiledMap&), const std::string* tsx) {
   const std::string out =
       run.Output(input, WithoutExtension(input, ".RAW") + std::string(extension));
-  if (out == kStandardStream)
+  if (out == kStandardStream && tsx == nullptr)
     throw UsageError(run.line_command +
                      ": a map on standard output has no place for its tile set's picture; "
-                     "give -o FILE");
-  const std::string tileset = TilesetPath(out);
+                     "give -o FILE or --tileset FILE.tsx");
   RefuseOverwrite(input, out);
-  RefuseOverwrite(input, tileset);
   LoadInput(run, input);
-  const TiledMap map = Naming(
-      ShownInput(input),
-      [&] { return MapOfLevel(std::filesystem::path(tileset).filename().string()); });
+  if (tsx != nullptr) {
+    const TiledMap map = Naming(ShownInput(input), [&] {
+      return MapOfLevel(ExternalTileset(RelativeTo(*tsx, DirectoryOf(out))));
+    });
+    WriteOutput(run, out, write(map));
+    return out;
+  }
+  const std::string tileset = TilesetPath(out);
+  RefuseOverwrite(input, tileset);
+  const TiledMap map = Naming(ShownInput(input), [&] {
+    return MapOfLevel(std::filesystem::path(tileset).filename().string());
+  });
   WriteOutput(run, tileset, EncodePng(TilesetImage()));
   WriteOutput(run, out, write(map));
-  return 0;
+  return out;
+}
+
+int ToMaps(const Run& run, std::string_view extension, std::string (*write)(const TiledMap&)) {
+  const std::string* tsx = run.Value("tileset");
+  const std::string* world = run.Value("world");
+  for (const std::string* file : {tsx, world}) {
+    if (file == nullptr) continue;
+    if (*file == kStandardStream || Run::NamesDirectory(*file))
+      throw UsageError(run.line_command + ": --tileset and --world each name a file");
+    for (const std::string& input : run.line.files) RefuseOverwrite(input, *file);
+  }
+  std::vector<std::string> maps;
+  const int status = ForEachInput(run, [&](const std::string& input) {
+    maps.push_back(ToMap(run, input, extension, write, tsx));
+    return 0;
+  });
+  if (maps.empty()) return status;
+  if (tsx != nullptr) {
+    // Written once, after the maps that refer to it.
+    const std::string picture = WithoutExtension(*tsx, ".tsx") + ".png";
+    WriteOutput(run, picture, EncodePng(TilesetImage()));
+    WriteOutput(run, *tsx,
+                WriteTsx(LevelTileset(std::filesystem::path(picture).filename().string()),
+                         kTilePixels, kTilePixels));
+  }
+  if (world != nullptr) {
+    std::vector<std::string> names;
+    for (const std::string& map : maps)
+      names.push_back(map == kStandardStream ? map : RelativeTo(map, DirectoryOf(*world)));
+    WriteOutput(run, *world, WorldOfMaps(names));
+  }
+  return status;
 }
 
 int FromMap(const Run& run, std::string_view extension, TiledMap (*read)(std::string_view)) {
@@ -323,6 +396,8 @@ struct Command {
 
 const OptionSpec kOutput{"output", 'o', true};
 const OptionSpec kScale{"scale", 0, true};
+const OptionSpec kTileset{"tileset", 0, true};
+const OptionSpec kWorld{"world", 0, true};
 
 // clang-format off
 const std::vector<Command>& Commands() {
@@ -332,11 +407,10 @@ const std::vector<Command>& Commands() {
        Render, {}},
       {"check", {}, Inputs::kMany, Check, {}},
       {"info", {}, Inputs::kMany, Info, {}},
-      {"to-tmx", {kOutput}, Inputs::kMany,
-       [](const Run& r, const std::string& f) { return ToMap(r, f, ".tmx", WriteTmx); }, {}},
-      {"to-json", {kOutput}, Inputs::kMany,
-       [](const Run& r, const std::string& f) { return ToMap(r, f, ".json", WriteTiledJson); },
-       {}},
+      {"to-tmx", {kOutput, kTileset, kWorld}, Inputs::kMany, {},
+       [](const Run& r) { return ToMaps(r, ".tmx", WriteTmx); }},
+      {"to-json", {kOutput, kTileset, kWorld}, Inputs::kMany, {},
+       [](const Run& r) { return ToMaps(r, ".json", WriteTiledJson); }},
       {"from-tmx", {kOutput}, Inputs::kOne, {},
        [](const Run& r) { return FromMap(r, ".tmx", ReadTmx); }},
       {"from-json", {kOutput}, Inputs::kOne, {},
@@ -350,24 +424,6 @@ const std::vector<Command>& Commands() {
 }
 // clang-format on
 
-// Each input in turn: the failure of one is reported and the others still done; the status
-// is the worst.
-int ForEachInput(const Run& run, const Command& command) {
-  int worst = 0;
-  for (const std::string& input : run.line.files) {
-    try {
-      worst = std::max(worst, command.each(run, input));
-    } catch (const UsageError&) {
-      throw;
-    } catch (const ToolError& e) {
-      run.out.flush();
-      run.err << "tavro-level: " << e.what() << "\n";
-      worst = 2;
-    }
-  }
-  return worst;
-}
-
 void CheckInputs(const Command& command, const CommandLine& line) {
   const std::string name(command.name);
   if (line.files.empty()) throw UsageError(name + ": no file given");
@@ -376,7 +432,8 @@ void CheckInputs(const Command& command, const CommandLine& line) {
   if (std::count(line.files.begin(), line.files.end(), kStandardStream) > 1)
     throw UsageError(name + ": standard input ('-') can be read only once");
   const auto o = line.values.find("output");
-  if (command.each && o != line.values.end() && line.files.size() > 1 &&
+  const bool output_each = command.each || command.name.starts_with("to-");
+  if (output_each && o != line.values.end() && line.files.size() > 1 &&
       !Run::NamesDirectory(o->second))
     throw UsageError(name + ": -o names one file; with several files, give a directory (end it "
                             "with '/')");
@@ -425,7 +482,8 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
   CheckInputs(*command, line);
   ToolPlatform platform;
   const Run run{line, out, err, out_is_terminal, platform, name};
-  return command->each ? ForEachInput(run, *command) : command->once(run);
+  if (!command->each) return command->once(run);
+  return ForEachInput(run, [&](const std::string& input) { return command->each(run, input); });
 }
 
 }  // namespace
