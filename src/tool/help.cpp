@@ -109,7 +109,8 @@ constexpr std::string_view kCheckHelp = R"HELP(Usage: tavro-level check NAME.RAW
 
 Reports what a level designer wants to know before playing the level, one
 finding a line, as "NAME.RAW:X,Y: message" (X the column, Y the row, 1,1 at
-the top left), or as "NAME.RAW: message" for the level as a whole:
+the top left; Tiled's status bar counts from 0 and shows that cell as
+X-1, Y-1), or as "NAME.RAW: message" for the level as a whole:
   - a cell holding a code that draws nothing (24..255; 0 is an empty cell)
   - a start marker outside the grid, on a wall, or with start bytes that
     are not multiples of 12 (not on a cell's corner)
@@ -147,15 +148,20 @@ Example:
   tavro-level info LEVEL1.RAW
 )HELP";
 
-constexpr std::string_view kToTmxHelp = R"HELP(Usage: tavro-level to-tmx NAME.RAW... [-o FILE.tmx]
+constexpr std::string_view kToTmxHelp = R"HELP(Usage: tavro-level to-tmx NAME.RAW... [-o FILE.tmx] [--tileset FILE.tsx]
+                             [--world FILE.world]
 
 Writes the level as a map of the Tiled map editor in its XML format, TMX:
 a 20 x 22 orthogonal map of 8 x 8 tiles with one tile layer, "level", kept
 as CSV, in which tile number N is bloc code N (an empty cell, code 0, has no
 tile), and an object layer "starts" with five points named mok, ghost_a,
 ghost_b, ghost_c and ghost_d, each in the middle of its start cell. The tile
-set's picture, the 23 tiles in the grid's colours, is written beside the map
-as FILE-tiles.png.
+set's picture, the 23 tiles in the grid's colours on black, is written
+beside the map as FILE-tiles.png; each tile carries its bloc code as the
+property "code" and its kind as its type: wall, wall end, double wall,
+crossing, dot or power dot. Tiled counts tiles from 0: tile 0 is code 1.
+With --tileset, every map refers to one shared tile set instead, a TSX file
+with its picture beside it, written once.
 
 A map holds only what it gives back exactly: cells of codes 0..23, and start
 bytes that are multiples of 12. Any other level is refused with exit status
@@ -163,24 +169,34 @@ bytes that are multiples of 12. Any other level is refused with exit status
 bytes.
 
 Options:
-  -o, --output FILE.tmx  the map to write (default: NAME.tmx beside NAME.RAW)
+  -o, --output FILE.tmx  the map to write (default: NAME.tmx beside NAME.RAW;
+                         a directory with several files)
+  --tileset FILE.tsx     the shared tile set to write and refer to; its
+                         picture is FILE.png beside it
+  --world FILE.world     also write a Tiled world that places the maps side
+                         by side, in order, for Tiled's world view and
+                         tmxrasterizer
   -h, --help             show this help
 
 Example:
-  tavro-level to-tmx LEVEL1.RAW -o maps/level1.tmx
+  tavro-level to-tmx levels/*.RAW -o maps/ --tileset maps/tavro.tsx \
+      --world maps/levels.world
 )HELP";
 
-constexpr std::string_view kToJsonHelp = R"HELP(Usage: tavro-level to-json NAME.RAW... [-o FILE.json]
+constexpr std::string_view kToJsonHelp = R"HELP(Usage: tavro-level to-json NAME.RAW... [-o FILE.json] [--tileset FILE.tsx]
+                              [--world FILE.world]
 
 Writes the level as a map of the Tiled map editor in its JSON format, with
 what to-tmx writes (see tavro-level to-tmx --help): the tile layer "level",
 the object layer "starts", and the tile set's picture beside the map as
-FILE-tiles.png. A level that a map cannot hold exactly is refused with exit
-status 2.
+FILE-tiles.png, or the shared tile set of --tileset. A level that a map
+cannot hold exactly is refused with exit status 2.
 
 Options:
   -o, --output FILE.json  the map to write (default: NAME.json beside
-                          NAME.RAW)
+                          NAME.RAW; a directory with several files)
+  --tileset FILE.tsx      the shared tile set to write and refer to
+  --world FILE.world      also write a Tiled world of the maps
   -h, --help              show this help
 
 Example:
