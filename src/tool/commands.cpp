@@ -53,8 +53,9 @@ struct Run {
     if (o == nullptr) return input == kStandardStream ? std::string(kStandardStream) : default_name;
     if (*o == kStandardStream || !NamesDirectory(*o)) return *o;
     if (input == kStandardStream)
-      throw UsageError(line_command + ": standard input has no name to name the output after; "
-                                      "give -o FILE");
+      throw UsageError(line_command +
+                       ": standard input has no name to name the output after; "
+                       "give -o FILE");
     return (std::filesystem::path(*o) / std::filesystem::path(default_name).filename()).string();
   }
 
@@ -206,8 +207,7 @@ int Check(const Run& run, const std::string& input) {
     if (f.cell) run.out << ":" << f.cell->x << "," << f.cell->y;
     run.out << ": " << f.message << "\n";
   }
-  run.out << shown << ": " << report.pellets
-          << (report.pellets == 1 ? " pellet\n" : " pellets\n");
+  run.out << shown << ": " << report.pellets << (report.pellets == 1 ? " pellet\n" : " pellets\n");
   return report.findings.empty() ? 0 : 1;
 }
 
@@ -435,8 +435,9 @@ void CheckInputs(const Command& command, const CommandLine& line) {
   const bool output_each = command.each || command.name.starts_with("to-");
   if (output_each && o != line.values.end() && line.files.size() > 1 &&
       !Run::NamesDirectory(o->second))
-    throw UsageError(name + ": -o names one file; with several files, give a directory (end it "
-                            "with '/')");
+    throw UsageError(name +
+                     ": -o names one file; with several files, give a directory (end it "
+                     "with '/')");
 }
 
 int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,

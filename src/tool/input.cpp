@@ -1,12 +1,12 @@
 #include "tool/input.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include <unistd.h>
 
 #include "editor/level.h"
 #include "tool/tool_error.h"
@@ -19,8 +19,8 @@ constexpr std::size_t kLevelBytes = kCells + kStartBytes.size();
 
 std::string NotALevel(const std::string& shown, std::uint64_t size) {
   std::string message = shown + ": " + std::to_string(size) +
-                        " bytes, not a level file (a level file is " +
-                        std::to_string(kLevelBytes) + " bytes)";
+                        " bytes, not a level file (a level file is " + std::to_string(kLevelBytes) +
+                        " bytes)";
   if (size > kLevelBytes)
     message += "; only the editor itself loads a longer file, reading its first " +
                std::to_string(kLevelBytes) + " bytes";
@@ -79,7 +79,8 @@ std::string ReadLevelInput(const std::string& name, ToolFiles& files) {
   }
   if (const auto closed = files.Close(handle); closed != 0) FileFailed(name, closed);
   // A file that shrank while it was read is as much not a level as a short one.
-  if (size != kLevelBytes || got != kLevelBytes) throw ToolError(NotALevel(name, size == kLevelBytes ? got : size));
+  if (size != kLevelBytes || got != kLevelBytes)
+    throw ToolError(NotALevel(name, size == kLevelBytes ? got : size));
   return bytes;
 }
 

@@ -33,8 +33,9 @@ SheetPlace SheetBuilder::Add(const CaptureVideo& video) {
   const int top = kFrame + (place.row - 1) * (picture.height + kFrame);
   const std::size_t row_bytes = static_cast<std::size_t>(picture.width) * 3;
   for (int y = 0; y < picture.height; ++y)
-    std::memcpy(image_.pixels.data() + (static_cast<std::size_t>(top + y) * image_.width + left) * 3,
-                picture.pixels.data() + y * row_bytes, row_bytes);
+    std::memcpy(
+        image_.pixels.data() + (static_cast<std::size_t>(top + y) * image_.width + left) * 3,
+        picture.pixels.data() + y * row_bytes, row_bytes);
   return place;
 }
 

@@ -169,8 +169,7 @@ void ReadRow(const Line& line, int row) {
   const std::size_t cells_end = at + 2 * kColumns;
   if (c.size() < cells_end + 1 || c[cells_end] != U'|' ||
       c.find_first_not_of(U' ', cells_end + 1) != std::u32string::npos)
-    line.Fail(std::min(c.size(), cells_end),
-              "a row is 20 cells of two characters between two '|'");
+    line.Fail(std::min(c.size(), cells_end), "a row is 20 cells of two characters between two '|'");
   for (std::uint16_t x = 1; x <= kColumns; ++x, at += 2)
     Level(x, static_cast<std::uint16_t>(row)) = CellCode(line, at);
 }
@@ -205,7 +204,8 @@ void ReadMarker(const Line& line, const Marker& m) {
   std::pair<int, int> bytes{(x - 1) * kGamePixelsPerCell, (y - 1) * kGamePixelsPerCell};
   if (at < c.size()) {
     const std::u32string word(kBytesWord.begin(), kBytesWord.end());
-    if (c.compare(at, word.size(), word) != 0) line.Fail(at, "'bytes X,Y' or the line's end expected");
+    if (c.compare(at, word.size(), word) != 0)
+      line.Fail(at, "'bytes X,Y' or the line's end expected");
     at += word.size();
     SkipSpaces(c, at);
     const std::size_t bytes_at = at;
@@ -216,10 +216,9 @@ void ReadMarker(const Line& line, const Marker& m) {
                   StartCellOf(static_cast<std::uint8_t>(bytes.second))};
     if (on != Cell{x, y})
       line.Fail(cell_at, "the bytes " + std::to_string(bytes.first) + "," +
-                             std::to_string(bytes.second) + " lie on cell " +
-                             std::to_string(on.x) + "," + std::to_string(on.y) + ", not " +
-                             std::to_string(x) + "," + std::to_string(y) +
-                             " (leave the bytes out to move the start)");
+                             std::to_string(bytes.second) + " lie on cell " + std::to_string(on.x) +
+                             "," + std::to_string(on.y) + ", not " + std::to_string(x) + "," +
+                             std::to_string(y) + " (leave the bytes out to move the start)");
     SkipSpaces(c, at);
     if (at < c.size()) line.Fail(at, "nothing expected after the start bytes");
   }
@@ -262,11 +261,11 @@ void LevelOfText(std::string_view text) {
   const std::size_t wanted = kRows + kMarkers.size();
   auto missing = [&](std::size_t index) {
     // The text's last line.
-    const auto after = std::count(text.begin(), text.end(), '\n') +
-                       (text.empty() || text.ends_with('\n') ? 0 : 1);
-    const std::string what = index < kRows ? "row " + std::to_string(index + 1)
-                                           : "the start of " +
-                                                 std::string(kMarkers[index - kRows].id);
+    const auto after =
+        std::count(text.begin(), text.end(), '\n') + (text.empty() || text.ends_with('\n') ? 0 : 1);
+    const std::string what = index < kRows
+                                 ? "row " + std::to_string(index + 1)
+                                 : "the start of " + std::string(kMarkers[index - kRows].id);
     throw ToolError(std::to_string(after + 1) + ":1: the text ends where " + what +
                     " was expected");
   };
@@ -277,8 +276,7 @@ void LevelOfText(std::string_view text) {
     else
       ReadMarker(lines[i], kMarkers[i - kRows]);
   }
-  if (lines.size() > wanted)
-    lines[wanted].Fail(0, "nothing expected after the start of ghost_d");
+  if (lines.size() > wanted) lines[wanted].Fail(0, "nothing expected after the start of ghost_d");
 }
 
 }  // namespace tavro::level_tool

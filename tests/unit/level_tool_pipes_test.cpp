@@ -66,8 +66,8 @@ TEST(LevelToolMany, CheckReportsEveryFileAndEndsWithTheWorstStatus) {
       at = found;
     }
   }
-  const auto result = RunLevelTool({"check", "B.RAW", "MISSING.RAW", "SHORT.RAW", "A.RAW"},
-                                   dir.path());
+  const auto result =
+      RunLevelTool({"check", "B.RAW", "MISSING.RAW", "SHORT.RAW", "A.RAW"}, dir.path());
   EXPECT_EQ(result.out,
             "B.RAW:3,3: dot cannot be reached from the Mok's start\nB.RAW: 244 pellets\n"
             "A.RAW: 252 pellets\n");
@@ -205,10 +205,8 @@ TEST(LevelToolPipes, BinaryOutputIsRefusedOnATerminal) {
     bool refused;
   };
   const Case cases[] = {
-      {"$T render L.RAW -o -", true},
-      {"$T from-text L.txt -o -", true},
-      {"$T render - < L.RAW", true},
-      {"$T export L.RAW -o -", false},
+      {"$T render L.RAW -o -", true}, {"$T from-text L.txt -o -", true},
+      {"$T render - < L.RAW", true},  {"$T export L.RAW -o -", false},
       {"$T text L.RAW", false},
   };
   for (const Case& c : cases) {

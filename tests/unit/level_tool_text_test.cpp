@@ -90,8 +90,9 @@ TEST(LevelText, MistakesAreRefusedWithTheirLineAndColumn) {
        "25:17: the start bytes X,Y expected, each 0..255"},
       {replaced("ghost_a", "ghost_x"),
        "26:1: the start of ghost_a expected: ghost_a X,Y [bytes X,Y]"},
-      {good.substr(0, good.find("ghost_d")), "29:1: the text ends where the start of ghost_d "
-                                             "was expected"},
+      {good.substr(0, good.find("ghost_d")),
+       "29:1: the text ends where the start of ghost_d "
+       "was expected"},
       {good + "more\n", "30:1: nothing expected after the start of ghost_d"},
       {replaced(" 1 |┌─", " 1 |\xFF─"), "3:5: a byte that is no UTF-8 character"},
   };
@@ -108,7 +109,8 @@ TEST(LevelText, MistakesAreRefusedWithTheirLineAndColumn) {
   EXPECT_EQ(level_tool::LevelBytes().substr(440, 2), std::string("\x0C\x18"));
   // Comments, blank lines and CR LF line ends are allowed.
   std::string crlf;
-  for (const char ch : good) crlf += ch == '\n' ? std::string("\r\n\n# note\n") : std::string(1, ch);
+  for (const char ch : good)
+    crlf += ch == '\n' ? std::string("\r\n\n# note\n") : std::string(1, ch);
   level_tool::PutLevel(std::string(450, '\0'));
   level_tool::LevelOfText(crlf);
   EXPECT_EQ(level_tool::LevelBytes(), Maze());
@@ -149,8 +151,9 @@ TEST(LevelDiff, ListsChangedCellsAndMovedStartsWithDiffsStatuses) {
   EXPECT_EQ(missing.err, "tavro-level: C.RAW: file not found (error 2)\n");
   const auto one = RunLevelTool({"diff", "A.RAW"}, dir.path());
   EXPECT_EQ(one.status, 2);
-  EXPECT_EQ(one.err, "tavro-level: diff: two files to compare, not 1\nTry 'tavro-level diff "
-                     "--help'.\n");
+  EXPECT_EQ(one.err,
+            "tavro-level: diff: two files to compare, not 1\nTry 'tavro-level diff "
+            "--help'.\n");
 }
 
 // The recipe of the README, with the real git.
@@ -160,8 +163,8 @@ TEST(LevelDiff, GitShowsALevelsChangedRowAsText) {
   options.cwd = dir.path();
   options.env["HOME"] = dir.path();
   options.env["GIT_CONFIG_NOSYSTEM"] = "1";
-  options.env["PATH"] = std::filesystem::path(TAVRO_LEVEL_BINARY).parent_path().string() +
-                        ":/usr/bin:/bin";
+  options.env["PATH"] =
+      std::filesystem::path(TAVRO_LEVEL_BINARY).parent_path().string() + ":/usr/bin:/bin";
   auto git = [&](std::vector<std::string> args) {
     args.insert(args.begin(), "/usr/bin/git");
     const auto result = RunProcess(args, options);

@@ -1,8 +1,7 @@
 // tavro-level's scaled pictures against the editor's window on SDL's offscreen video driver:
 // one scaling function makes both.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 
@@ -86,7 +85,6 @@ TEST(ToolPicture, EveryScaleAndAspectIsTheWindowsScaling) {
     }
   }
 }
-
 
 }  // namespace
 }  // namespace tavro
