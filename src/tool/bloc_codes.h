@@ -18,7 +18,7 @@ struct BlocCode {
 
 // Entry n is code n. Codes 24..255 have no tile: they draw nothing and are not walls.
 // clang-format off
-inline constexpr std::array<BlocCode, 24> kBlocCodes = {{
+inline constexpr auto kBlocCodes = std::to_array<BlocCode>({
     {"empty", "", false},                                   // 0
     {"solid wall, vertical", "wall", true},                 // 1
     {"solid wall, horizontal", "wall", true},               // 2
@@ -43,8 +43,9 @@ inline constexpr std::array<BlocCode, 24> kBlocCodes = {{
     {"double corner, right and bottom", "double wall", true}, // 21
     {"double corner, left and bottom", "double wall", true}, // 22
     {"solid crossing", "crossing", true},                   // 23
-}};
+});
 // clang-format on
+static_assert(kBlocCodes.size() == kLastCode + 1, "an entry for each code with a tile, and 0");
 
 // Codes 1..23 have a tile.
 inline constexpr bool HasTile(std::uint8_t code) { return code >= 1 && code < kBlocCodes.size(); }
@@ -57,8 +58,5 @@ inline constexpr bool IsWall(std::uint8_t code) {
 inline constexpr std::string_view CodeName(std::uint8_t code) {
   return code < kBlocCodes.size() ? kBlocCodes[code].name : "no tile, draws nothing";
 }
-
-// A dot or a power dot: what the Mok eats.
-inline constexpr bool IsPellet(std::uint8_t code) { return code == kDot || code == kPowerDot; }
 
 }  // namespace tavro::level_tool

@@ -392,6 +392,7 @@ struct Command {
   // For each input, or once for all of them.
   std::function<int(const Run&, const std::string&)> each;
   std::function<int(const Run&)> once;
+  std::string_view help;
 };
 
 const OptionSpec kOutput{"output", 'o', true};
@@ -399,26 +400,29 @@ const OptionSpec kScale{"scale", 0, true};
 const OptionSpec kTileset{"tileset", 0, true};
 const OptionSpec kWorld{"world", 0, true};
 
+// The one list of the commands: the help, the tests and the manual page's test take the
+// names from here.
 // clang-format off
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
-      {"export", {kOutput}, Inputs::kMany, Export, {}},
+      {"export", {kOutput}, Inputs::kMany, Export, {}, kExportHelp},
       {"render", {kOutput, kScale, {"aspect", 0, false}, {"cursor", 0, true}}, Inputs::kMany,
-       Render, {}},
-      {"check", {}, Inputs::kMany, Check, {}},
-      {"info", {}, Inputs::kMany, Info, {}},
+       Render, {}, kRenderHelp},
+      {"check", {}, Inputs::kMany, Check, {}, kCheckHelp},
+      {"info", {}, Inputs::kMany, Info, {}, kInfoHelp},
       {"to-tmx", {kOutput, kTileset, kWorld}, Inputs::kMany, {},
-       [](const Run& r) { return ToMaps(r, ".tmx", WriteTmx); }},
+       [](const Run& r) { return ToMaps(r, ".tmx", WriteTmx); }, kToTmxHelp},
       {"to-json", {kOutput, kTileset, kWorld}, Inputs::kMany, {},
-       [](const Run& r) { return ToMaps(r, ".json", WriteTiledJson); }},
+       [](const Run& r) { return ToMaps(r, ".json", WriteTiledJson); }, kToJsonHelp},
       {"from-tmx", {kOutput}, Inputs::kOne, {},
-       [](const Run& r) { return FromMap(r, ".tmx", ReadTmx); }},
+       [](const Run& r) { return FromMap(r, ".tmx", ReadTmx); }, kFromTmxHelp},
       {"from-json", {kOutput}, Inputs::kOne, {},
-       [](const Run& r) { return FromMap(r, ".json", ReadTiledJson); }},
-      {"text", {kOutput}, Inputs::kOne, {}, Text},
-      {"from-text", {kOutput}, Inputs::kOne, {}, FromText},
-      {"diff", {}, Inputs::kAny, {}, Diff},
-      {"sheet", {kOutput, kScale, {"aspect", 0, false}, {"columns", 0, true}}, Inputs::kMany, {}, Sheet},
+       [](const Run& r) { return FromMap(r, ".json", ReadTiledJson); }, kFromJsonHelp},
+      {"text", {kOutput}, Inputs::kOne, {}, Text, kTextHelp},
+      {"from-text", {kOutput}, Inputs::kOne, {}, FromText, kFromTextHelp},
+      {"diff", {}, Inputs::kAny, {}, Diff, kDiffHelp},
+      {"sheet", {kOutput, kScale, {"aspect", 0, false}, {"columns", 0, true}}, Inputs::kMany, {},
+       Sheet, kSheetHelp},
   };
   return commands;
 }
@@ -440,6 +444,12 @@ void CheckInputs(const Command& command, const CommandLine& line) {
                      "with '/')");
 }
 
+const Command* FindCommand(std::string_view name) {
+  for (const Command& c : Commands())
+    if (c.name == name) return &c;
+  return nullptr;
+}
+
 int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
              bool out_is_terminal) {
   if (args.empty()) throw UsageError("no command given");
@@ -458,14 +468,12 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
       out << ToolHelp();
       return 0;
     }
-    if (rest.size() > 1 || CommandHelp(rest[0]).empty())
-      throw UsageError("help: no command '" + rest[0] + "'");
-    out << CommandHelp(rest[0]);
+    const Command* asked = FindCommand(rest[0]);
+    if (rest.size() > 1 || asked == nullptr) throw UsageError("help: no command '" + rest[0] + "'");
+    out << asked->help;
     return 0;
   }
-  const Command* command = nullptr;
-  for (const Command& c : Commands())
-    if (c.name == name) command = &c;
+  const Command* command = FindCommand(name);
   if (command == nullptr) throw UsageError("unknown command '" + name + "'");
 
   std::vector<OptionSpec> options = command->options;
@@ -473,7 +481,7 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
   options.push_back({"version", 'V', false});
   const CommandLine line = ParseCommandLine(name, options, rest);
   if (line.Has("help")) {
-    out << CommandHelp(name);
+    out << command->help;
     return 0;
   }
   if (line.Has("version")) {
@@ -489,6 +497,12 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
 
 }  // namespace
 
+std::vector<std::string_view> CommandNames() {
+  std::vector<std::string_view> names;
+  for (const Command& c : Commands()) names.push_back(c.name);
+  return names;
+}
+
 int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
             bool out_is_terminal) {
   try {
@@ -496,7 +510,7 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   } catch (const UsageError& e) {
     out.flush();
     err << "tavro-level: " << e.what() << "\n";
-    const std::string command = args.empty() || CommandHelp(args[0]).empty() ? "" : args[0] + " ";
+    const std::string command = args.empty() || FindCommand(args[0]) == nullptr ? "" : args[0] + " ";
     err << "Try 'tavro-level " << command << "--help'.\n";
   } catch (const ToolError& e) {
     out.flush();

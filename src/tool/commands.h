@@ -3,6 +3,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tavro::level_tool {
@@ -13,5 +14,8 @@ namespace tavro::level_tool {
 // refused on standard output when `out_is_terminal`.
 int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
             bool out_is_terminal);
+
+// The commands' names, in the order the help lists them.
+std::vector<std::string_view> CommandNames();
 
 }  // namespace tavro::level_tool

@@ -1,8 +1,5 @@
 #include "tool/help.h"
 
-#include <array>
-#include <utility>
-
 namespace tavro::level_tool {
 
 namespace {
@@ -63,6 +60,8 @@ Exit status:
      the editor's error number. With several files, the others are still
      done, and the status is the worst.
 )HELP";
+
+}  // namespace
 
 constexpr std::string_view kExportHelp = R"HELP(Usage: tavro-level export NAME.RAW... [-o NAME.LEV]
 
@@ -322,31 +321,8 @@ Example:
   tavro-level sheet levels/*.RAW -o wall.png --columns 5
 )HELP";
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 12> kCommandHelps = {{
-    {"export", kExportHelp},
-    {"render", kRenderHelp},
-    {"check", kCheckHelp},
-    {"info", kInfoHelp},
-    {"to-tmx", kToTmxHelp},
-    {"to-json", kToJsonHelp},
-    {"from-tmx", kFromTmxHelp},
-    {"from-json", kFromJsonHelp},
-    {"text", kTextHelp},
-    {"from-text", kFromTextHelp},
-    {"diff", kDiffHelp},
-    {"sheet", kSheetHelp},
-}};
-
-}  // namespace
-
 std::string_view ToolHelp() { return kToolHelp; }
 
 std::string_view VersionText() { return "tavro-level (Tavro) " TAVRO_VERSION "\n"; }
-
-std::string_view CommandHelp(std::string_view command) {
-  for (const auto& [name, help] : kCommandHelps)
-    if (name == command) return help;
-  return {};
-}
 
 }  // namespace tavro::level_tool

@@ -10,8 +10,6 @@ namespace tavro::level_tool {
 
 namespace {
 
-constexpr std::uint8_t kGridColour = 2;
-
 // In the window's own colours, so that a picture shows exactly what the editor shows.
 void PutRgb(std::vector<std::uint8_t>& out, std::uint32_t argb) {
   out.push_back(static_cast<std::uint8_t>(argb >> 16));
@@ -30,7 +28,7 @@ Image FrameImage(const std::uint8_t* frame, int scale, bool aspect) {
   // scaling makes the picture, so that it is the window's picture at that size.
   Image image;
   image.width = kScreenWidth * scale;
-  image.height = (aspect ? kScreenWidth * 3 / 4 : kScreenHeight) * scale;
+  image.height = (aspect ? kShownHeight : kScreenHeight) * scale;
   std::vector<std::uint32_t> argb(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
   ToArgb8888(frame, kScreenWidth, kScreenHeight, argb.data(), kScreenWidth * 4);
   std::vector<std::uint32_t> scaled(static_cast<std::size_t>(image.width) * image.height);

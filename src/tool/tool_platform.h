@@ -12,7 +12,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/host/posix_files.h"
-#include "platform/process.h"
+#include "platform/host/posix_process.h"
 #include "platform/video.h"
 #include "render/frame_buffer.h"
 
@@ -24,10 +24,9 @@ struct FatalExit {
   std::string line;  // the editor's "Runtime error ..." line
 };
 
-class ToolProcess final : public ProcessHost {
+// Memory from the heap, as in the editor.
+class ToolProcess final : public HeapProcess {
  public:
-  std::uint8_t* Allocate(std::size_t size) override;
-  void Release(std::uint8_t* block, std::size_t size) override;
   // Only the fatal error line comes here; it is kept for the FatalExit.
   void WriteStdout(std::string_view bytes) override;
   [[noreturn]] void Exit(int status) override;

@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/host/posix_io.h"
+
 namespace tavro {
 
 namespace {
@@ -142,16 +144,9 @@ std::uint16_t PosixFiles::Open(const std::string& name, int& handle) {
 }
 
 std::uint16_t PosixFiles::Write(int handle, std::span<const std::uint8_t> bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = calls.write(handle, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return FileErrorNumber(errno);
-    }
-    if (n == 0) return kErrorShortWrite;
-    bytes = bytes.subspan(static_cast<std::size_t>(n));
-  }
-  return 0;
+  const WriteEnd end = WriteWhole(handle, bytes.data(), bytes.size(), calls.write);
+  if (end == WriteEnd::kFailed) return FileErrorNumber(errno);
+  return end == WriteEnd::kStuck ? kErrorShortWrite : 0;
 }
 
 std::uint16_t PosixFiles::Read(int handle, std::span<std::uint8_t> into, std::size_t& got) {
@@ -215,8 +210,9 @@ std::uint16_t PosixFiles::ResolveLinks(std::string& path, struct stat& st, bool&
   return FileErrorNumber(ELOOP);
 }
 
-// Only an ordinary file that may be written is replaced. The mode bits are looked at as
-// well as the host's verdict, because the host lets the super-user write anything.
+// Unlike DOS: [read-only] only an ordinary file that may be written is replaced. The mode
+// bits are looked at as well as the host's verdict, because the host lets the super-user
+// write anything.
 std::uint16_t PosixFiles::CheckWritable(const std::string& path, const struct stat& st) {
   if (!S_ISREG(st.st_mode)) return kErrorAccessDenied;
   if (calls.access(path.c_str(), W_OK) != 0) return FileErrorNumber(errno);
@@ -224,8 +220,9 @@ std::uint16_t PosixFiles::CheckWritable(const std::string& path, const struct st
   return 0;
 }
 
-// The new file reaches the disk whole before it takes the old one's name; until the rename
-// the old file is untouched, and on any failure the temporary file goes.
+// Unlike DOS: [safe-save] the new file reaches the disk whole before it takes the old one's
+// name; until the rename the old file is untouched, and on any failure the temporary file
+// goes.
 std::uint16_t PosixFiles::PutInPlace(int fd, const Replacement& r) {
   std::uint16_t code = 0;
   if (r.keep_mode && calls.fchmod(fd, r.mode) != 0) {

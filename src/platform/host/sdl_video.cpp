@@ -17,15 +17,13 @@ namespace tavro {
 
 namespace {
 
-constexpr int kFrameWidth = 320;
-constexpr int kFrameHeight = 200;
-
 // Where the window's pixels are not 32-bit RGB, the picture goes to the window a band of rows
 // at a time, converted by SDL; a band of the whole picture would take as much memory again
 // as the window's buffer.
 constexpr int kBandRows = 32;
 
-// SDL failing where the program cannot go on: say what SDL reported, then the fatal error.
+// Unlike DOS: [no-display] there may be no display at all. SDL failing where the program
+// cannot go on: say what SDL reported, then fatal error 240.
 [[noreturn]] void SdlFailed(const char* what, Where where = Where::current()) {
   std::fprintf(stderr, "tavro: %s: %s\n", what, SDL_GetError());
   RunError(kErrorNoDisplay, where);
@@ -35,15 +33,15 @@ constexpr int kBandRows = 32;
 // same variable, and the user's choice wins.
 void Prefer(const char* hint, const char* value) { SDL_SetHint(hint, value); }
 
-// The original picture is 320 x 200 on a 4:3 screen: the window is the largest whole
-// multiple of 320 x 240 that fits the desktop, so each frame pixel is a whole number of
-// screen pixels wide.
+// Unlike DOS: [picture] the 320 x 200 picture keeps the 4:3 shape of the screen it was made
+// for, in a window: the window is the largest whole multiple of 320 x 240 that fits the
+// desktop, so each frame pixel is a whole number of screen pixels wide.
 SDL_Point WindowSize() {
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0 && SDL_GetDisplayBounds(0, &usable) != 0)
     SdlFailed("cannot measure the desktop");
-  const int scale = std::max(1, std::min(usable.w / 320, usable.h / 240));
-  return {320 * scale, 240 * scale};
+  const int scale = std::max(1, std::min(usable.w / kScreenWidth, usable.h / kShownHeight));
+  return {kScreenWidth * scale, kShownHeight * scale};
 }
 
 }  // namespace
@@ -70,6 +68,7 @@ void SdlVideo::CloseWindow() {
   band_ = nullptr;
   window_ = nullptr;
   has_frame_ = false;
+  // Unlike DOS: [window] text mode closes the window and leaves the terminal as it is, and
   // SDL stays up until the process ends, as it does after a fatal error. On X11, SDL wakes
   // its own wait for events with a message to the window over a second connection to the
   // server; a busy server may handle the last such message only after the window is gone,
@@ -78,7 +77,7 @@ void SdlVideo::CloseWindow() {
 }
 
 void SdlVideo::Present(const std::uint8_t* frame) {
-  ToArgb8888(frame, kFrameWidth, kFrameHeight, pixels_.data(), kFrameWidth * 4);
+  ToArgb8888(frame, kScreenWidth, kScreenHeight, pixels_.data(), kScreenWidth * 4);
   has_frame_ = true;
   Redraw();
 }
@@ -91,8 +90,8 @@ void SdlVideo::ToggleFullscreen() {
   const Uint32 desktop = SDL_WINDOW_FULLSCREEN_DESKTOP;
   const bool full = (SDL_GetWindowFlags(window_) & desktop) == desktop;
   if (!full) SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
-  // The window still works as it was, so this is no reason to end the editor and lose
-  // the level being edited.
+  // Unlike DOS: [fullscreen] the window still works as it was, so this is no reason to end
+  // the editor and lose the level being edited.
   if (SDL_SetWindowFullscreen(window_, full ? 0 : desktop) != 0) {
     std::fprintf(stderr, "tavro: cannot switch full screen %s: %s\n", full ? "off" : "on",
                  SDL_GetError());
@@ -115,7 +114,7 @@ void SdlVideo::FitBand(int w, int h) {
 
 // The last frame, scaled to w x h, into `surface` at x, y.
 void SdlVideo::DrawPicture(SDL_Surface* surface, int x, int y, int w, int h) {
-  const NearestScale scale(kFrameWidth, kFrameHeight, w, h);
+  const NearestScale scale(kScreenWidth, kScreenHeight, w, h);
   // The palette's ARGB8888 pixels are XRGB8888 pixels too.
   const std::uint32_t format = surface->format->format;
   if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {

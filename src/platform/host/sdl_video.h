@@ -39,7 +39,7 @@ class SdlVideo final : public VideoHost, public WindowControl {
   // size it is shown, filled and converted into the window one after the other.
   SDL_Surface* band_ = nullptr;
   // The last frame presented, in the palette's colours.
-  std::array<std::uint32_t, 320 * 200> pixels_{};
+  std::array<std::uint32_t, kFrameBytes> pixels_{};
   bool has_frame_ = false;
   int windowed_w_ = 0;  // the window's size before it went full-screen
   int windowed_h_ = 0;
