@@ -38,6 +38,7 @@ struct Run {
   std::ostream& err;
   bool out_is_terminal;
   ToolPlatform& platform;
+  std::string line_command;  // the command's name, for messages
 
   const std::string& File() const { return line.files[0]; }
   const std::string* Value(std::string_view option) const {
@@ -63,8 +64,6 @@ struct Run {
     std::error_code ec;
     return name.ends_with('/') || std::filesystem::is_directory(name, ec);
   }
-
-  std::string line_command;
 };
 
 // Runs the editor's code on `file`; its fatal error becomes the tool's, naming the file.
@@ -126,7 +125,8 @@ void WriteOutput(const Run& run, const std::string& file, std::string_view bytes
   });
 }
 
-// The editor's own code writing the file `name`, or standard output for "-".
+// The editor's own code `write` writing the file `file` (named in `name_variable`), or
+// standard output for "-".
 void WriteWithEditor(const Run& run, std::string& name_variable, const std::string& file,
                      void (*write)()) {
   if (file != kStandardStream) {
