@@ -11,6 +11,7 @@ namespace tavro {
 
 namespace {
 
+// clang-format off
 constexpr Pattern kMokSprite = {
     "#......#",
     "#.#.#..#",
@@ -21,6 +22,7 @@ constexpr Pattern kMokSprite = {
     "#......#",
     "########",
 };
+// clang-format on
 
 constexpr RowMasks kMokMasks = MasksOf(kMokSprite);
 

@@ -404,6 +404,7 @@ const OptionSpec kWorld{"world", 0, true};
 // names from here.
 // clang-format off
 const std::vector<Command>& Commands() {
+  // clang-format off
   static const std::vector<Command> commands = {
       {"export", {kOutput}, Inputs::kMany, Export, {}, kExportHelp},
       {"render", {kOutput, kScale, {"aspect", 0, false}, {"cursor", 0, true}}, Inputs::kMany,
@@ -424,6 +425,7 @@ const std::vector<Command>& Commands() {
       {"sheet", {kOutput, kScale, {"aspect", 0, false}, {"columns", 0, true}}, Inputs::kMany, {},
        Sheet, kSheetHelp},
   };
+  // clang-format on
   return commands;
 }
 // clang-format on
@@ -510,7 +512,8 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   } catch (const UsageError& e) {
     out.flush();
     err << "tavro-level: " << e.what() << "\n";
-    const std::string command = args.empty() || FindCommand(args[0]) == nullptr ? "" : args[0] + " ";
+    const std::string command =
+        args.empty() || FindCommand(args[0]) == nullptr ? "" : args[0] + " ";
     err << "Try 'tavro-level " << command << "--help'.\n";
   } catch (const ToolError& e) {
     out.flush();
