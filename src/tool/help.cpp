@@ -147,7 +147,8 @@ Example:
   tavro-level info LEVEL1.RAW
 )HELP";
 
-constexpr std::string_view kToTmxHelp = R"HELP(Usage: tavro-level to-tmx NAME.RAW... [-o FILE.tmx] [--tileset FILE.tsx]
+constexpr std::string_view kToTmxHelp =
+    R"HELP(Usage: tavro-level to-tmx NAME.RAW... [-o FILE.tmx] [--tileset FILE.tsx]
                              [--world FILE.world]
 
 Writes the level as a map of the Tiled map editor in its XML format, TMX:
@@ -182,7 +183,8 @@ Example:
       --world maps/levels.world
 )HELP";
 
-constexpr std::string_view kToJsonHelp = R"HELP(Usage: tavro-level to-json NAME.RAW... [-o FILE.json] [--tileset FILE.tsx]
+constexpr std::string_view kToJsonHelp =
+    R"HELP(Usage: tavro-level to-json NAME.RAW... [-o FILE.json] [--tileset FILE.tsx]
                               [--world FILE.world]
 
 Writes the level as a map of the Tiled map editor in its JSON format, with

@@ -19,8 +19,7 @@ std::string NumberText(double v) {
 }
 
 // The tile set's own attributes and children, in a map or in a TSX file.
-void WriteTilesetBody(pugi::xml_node node, const TiledTileset& t, int tile_width,
-                      int tile_height) {
+void WriteTilesetBody(pugi::xml_node node, const TiledTileset& t, int tile_width, int tile_height) {
   node.append_attribute("name") = t.name.c_str();
   node.append_attribute("tilewidth") = tile_width;
   node.append_attribute("tileheight") = tile_height;

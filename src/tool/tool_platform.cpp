@@ -6,9 +6,9 @@
 
 #include "platform/fatal.h"
 #include "platform/files.h"
-#include "platform/platform.h"
 #include "platform/host/posix_console.h"
 #include "platform/host/posix_files.h"
+#include "platform/platform.h"
 
 namespace tavro::level_tool {
 

@@ -146,8 +146,7 @@ TEST(LevelToolCli, LevelFileErrorsNameTheFileAndTheEditorsErrorNumber) {
   };
   const Case cases[] = {
       {"missing", std::nullopt, "tavro-level: L.RAW: file not found (error 2)\n"},
-      {"empty", "",
-       "tavro-level: L.RAW: 0 bytes, not a level file (a level file is 450 bytes)\n"},
+      {"empty", "", "tavro-level: L.RAW: 0 bytes, not a level file (a level file is 450 bytes)\n"},
       {"start bytes cut short", std::string(449, '\x0B'),
        "tavro-level: L.RAW: 449 bytes, not a level file (a level file is 450 bytes)\n"},
       {"one byte too many", std::string(451, '\x0B'),

@@ -114,8 +114,8 @@ TEST(LevelToolRender, ScaleAndAspect) {
     int differ = 0;
     for (int y = 0; y < p.height; ++y)
       for (int x = 0; x < p.width; ++x)
-        differ += p.At(x, y) != one.At((2 * x + 1) * 320 / (2 * p.width),
-                                       (2 * y + 1) * 200 / (2 * p.height));
+        differ += p.At(x, y) !=
+                  one.At((2 * x + 1) * 320 / (2 * p.width), (2 * y + 1) * 200 / (2 * p.height));
     EXPECT_EQ(differ, 0) << c.options[0];
   }
 }

@@ -141,17 +141,19 @@ TEST_F(LevelToolTiled, ASharedTileSetWithTheTilesCodesAndKinds) {
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"A.RAW", "B.RAW", "art", "maps"}));
   EXPECT_TRUE(std::filesystem::exists(dir / "art/tavro.png"));
   EXPECT_FALSE(std::filesystem::exists(dir / "maps/A-tiles.png"));
-  EXPECT_NE(ReadBytes(dir / "maps/A.tmx")->find("<tileset firstgid=\"1\" source=\"../art/tavro.tsx\""),
-            std::string::npos);
+  EXPECT_NE(
+      ReadBytes(dir / "maps/A.tmx")->find("<tileset firstgid=\"1\" source=\"../art/tavro.tsx\""),
+      std::string::npos);
   ExportTileset("art/tavro.tsx", "tileset.json");
   const Json tileset = ReadJson("tileset.json");
   EXPECT_EQ(tileset["backgroundcolor"], "#000000");
   EXPECT_EQ(tileset["image"], "art/tavro.png");  // Tiled makes it relative to its output
   ASSERT_EQ(tileset["tiles"].size(), 23u);
-  const char* kinds[] = {"wall", "wall", "wall", "wall", "wall", "wall", "wall", "wall",
-                         "wall", "wall", "dot", "wall end", "wall end", "wall end", "wall end",
-                         "power dot", "double wall", "double wall", "double wall",
-                         "double wall", "double wall", "double wall", "crossing"};
+  const char* kinds[] = {"wall",        "wall",        "wall",        "wall",        "wall",
+                         "wall",        "wall",        "wall",        "wall",        "wall",
+                         "dot",         "wall end",    "wall end",    "wall end",    "wall end",
+                         "power dot",   "double wall", "double wall", "double wall", "double wall",
+                         "double wall", "double wall", "crossing"};
   for (int id = 0; id < 23; ++id) {
     const Json& tile = tileset["tiles"][id];
     EXPECT_EQ(tile["id"], id);
