@@ -195,6 +195,36 @@ TEST(LevelToolPipes, StandardInputMustBeALevelToo) {
             "map\n");
 }
 
+TEST(LevelToolPipes, OutputsThatHaveNoPlaceAreUsageErrors) {
+  TempDir dir;
+  WriteBytes(dir / "L.RAW", Fixture("tool/maze.level"));
+  struct Case {
+    std::string command, err;
+  };
+  const Case cases[] = {
+      {"$T to-tmx - -o - < L.RAW",
+       "to-tmx: a map on standard output has no place for its tile set's picture; give -o FILE "
+       "or --tileset FILE.tsx"},
+      {"$T export - -o out/ < L.RAW",
+       "export: standard input has no name to name the output after; give -o FILE"},
+      {"$T to-json L.RAW --world -", "to-json: --tileset and --world each name a file"},
+      {"$T sheet L.RAW", "sheet: give the picture to write with -o FILE.png"},
+      {"$T sheet L.RAW -o s.png --columns 0",
+       "sheet: --columns must be a whole number from 1 to 64, not '0'"},
+      {"$T diff L.RAW", "diff: two files to compare, not 1"},
+      {"$T text L.RAW L.RAW", "text: one file only, not 2"},
+  };
+  for (const Case& c : cases) {
+    const auto result = Shell(c.command, dir.path());
+    EXPECT_EQ(result.status, 2) << c.command;
+    EXPECT_TRUE(result.err.starts_with("tavro-level: " + c.err + "\nTry 'tavro-level "))
+        << c.command << "\n"
+        << result.err;
+    EXPECT_EQ(result.out, "") << c.command;
+  }
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"L.RAW"});
+}
+
 // As compressors do, binary output is not written to a terminal; text is.
 TEST(LevelToolPipes, BinaryOutputIsRefusedOnATerminal) {
   TempDir dir;
