@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <new>
 
 #include "editor/level.h"
 #include "files/binary_level.h"
 #include "files/export_level.h"
 #include "platform/files.h"
+#include "platform/platform.h"
 #include "render/compose.h"
+#include "tool/bounded_input.h"
 #include "tool/check.h"
 #include "tool/cli.h"
 #include "tool/diff.h"
@@ -17,10 +20,12 @@
 #include "tool/input.h"
 #include "tool/numbers.h"
 #include "tool/picture.h"
+#include "tool/quote.h"
 #include "tool/sheet.h"
 #include "tool/text_form.h"
 #include "tool/tiled_json.h"
 #include "tool/tiled_map.h"
+#include "tool/tileset_file.h"
 #include "tool/tmx.h"
 #include "tool/tool_error.h"
 #include "tool/tool_platform.h"
@@ -103,26 +108,44 @@ void LoadInput(const Run& run, const std::string& file) {
   PutLevel(ReadLevelInput(file, run.platform.files()));
 }
 
-// The bytes as the whole file, through the same safe file layer as the editor's saves, or
-// to standard output.
-void WriteOutput(const Run& run, const std::string& file, std::string_view bytes) {
-  if (file == kStandardStream) {
-    run.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return;
-  }
-  OnFile(file, [&] {
-    BlockFile f;
-    BindFile(f, file);
-    CreateFile(f, 1);
-    CheckIO();
-    for (std::size_t at = 0; at < bytes.size(); at += 0xFFFF) {
-      const std::size_t n = std::min<std::size_t>(0xFFFF, bytes.size() - at);
-      WriteBlock(f, bytes.data() + at, static_cast<std::uint16_t>(n));
+// The bytes as whole files, through the same safe file layer as the editor's saves, or to
+// standard output for "-". Each file is written under a temporary name, and none takes its
+// place until all are written, so that a failure on any of them leaves none behind.
+void WriteOutputs(const Run& run, const std::vector<std::pair<std::string, std::string>>& files) {
+  std::vector<BlockFile> vars(files.size());
+  std::size_t at = 0;
+  try {
+    for (; at < files.size(); ++at) {
+      if (files[at].first == kStandardStream) continue;
+      BlockFile& f = vars[at];
+      const std::string_view bytes = files[at].second;
+      BindFile(f, files[at].first);
+      CreateFile(f, 1);
+      CheckIO();
+      for (std::size_t done = 0; done < bytes.size(); done += 0xFFFF) {
+        const std::size_t n = std::min<std::size_t>(0xFFFF, bytes.size() - done);
+        WriteBlock(f, bytes.data() + done, static_cast<std::uint16_t>(n));
+        CheckIO();
+      }
+    }
+    for (at = 0; at < files.size(); ++at) {
+      if (files[at].first == kStandardStream) continue;
+      CloseFile(vars[at]);
       CheckIO();
     }
-    CloseFile(f);
-    CheckIO();
-  });
+  } catch (const FatalExit& e) {
+    // The file that failed is given up already; the others still open go the same way.
+    for (BlockFile& f : vars)
+      if (f.state != FileState::kClosed) InstalledPlatform().files->Abandon(f.handle);
+    throw ToolError(FatalMessage(e, files[at].first));
+  }
+  for (const auto& [name, bytes] : files)
+    if (name == kStandardStream)
+      run.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void WriteOutput(const Run& run, const std::string& file, std::string bytes) {
+  WriteOutputs(run, {{file, std::move(bytes)}});
 }
 
 // The editor's own code `write` writing the file `file` (named in `name_variable`), or
@@ -254,7 +277,8 @@ std::filesystem::path DirectoryOf(const std::string& file) {
 // One map of one input; its tile set is the shared TSX `tsx`, or else a picture of its own
 // beside it.
 std::string ToMap(const Run& run, const std::string& input, std::string_view extension,
-                  std::string (*write)(const TiledMap&), const std::string* tsx) {
+                  std::string (*write)(const TiledMap&), const std::string* tsx,
+                  LayerEncoding encoding) {
   const std::string out =
       run.Output(input, WithoutExtension(input, ".RAW") + std::string(extension));
   if (out == kStandardStream && tsx == nullptr)
@@ -265,7 +289,7 @@ std::string ToMap(const Run& run, const std::string& input, std::string_view ext
   LoadInput(run, input);
   if (tsx != nullptr) {
     const TiledMap map = Naming(ShownInput(input), [&] {
-      return MapOfLevel(ExternalTileset(RelativeTo(*tsx, DirectoryOf(out))));
+      return MapOfLevel(ExternalTileset(RelativeTo(*tsx, DirectoryOf(out))), encoding);
     });
     WriteOutput(run, out, write(map));
     return out;
@@ -273,14 +297,21 @@ std::string ToMap(const Run& run, const std::string& input, std::string_view ext
   const std::string tileset = TilesetPath(out);
   RefuseOverwrite(input, tileset);
   const TiledMap map = Naming(ShownInput(input), [&] {
-    return MapOfLevel(std::filesystem::path(tileset).filename().string());
+    return MapOfLevel(std::filesystem::path(tileset).filename().string(), encoding);
   });
-  WriteOutput(run, tileset, EncodePng(TilesetImage()));
-  WriteOutput(run, out, write(map));
+  WriteOutputs(run, {{out, write(map)}, {tileset, EncodePng(TilesetImage())}});
   return out;
 }
 
 int ToMaps(const Run& run, std::string_view extension, std::string (*write)(const TiledMap&)) {
+  LayerEncoding encoding = LayerEncoding::kCsv;
+  if (const std::string* value = run.Value("encoding")) {
+    const auto named = EncodingNamed(*value);
+    if (!named)
+      throw UsageError(run.line_command + ": --encoding is csv, base64, zlib, gzip or zstd, not '" +
+                       *value + "'");
+    encoding = *named;
+  }
   const std::string* tsx = run.Value("tileset");
   const std::string* world = run.Value("world");
   for (const std::string* file : {tsx, world}) {
@@ -291,17 +322,17 @@ int ToMaps(const Run& run, std::string_view extension, std::string (*write)(cons
   }
   std::vector<std::string> maps;
   const int status = ForEachInput(run, [&](const std::string& input) {
-    maps.push_back(ToMap(run, input, extension, write, tsx));
+    maps.push_back(ToMap(run, input, extension, write, tsx, encoding));
     return 0;
   });
   if (maps.empty()) return status;
   if (tsx != nullptr) {
     // Written once, after the maps that refer to it.
     const std::string picture = WithoutExtension(*tsx, ".tsx") + ".png";
-    WriteOutput(run, picture, EncodePng(TilesetImage()));
-    WriteOutput(run, *tsx,
-                WriteTsx(LevelTileset(std::filesystem::path(picture).filename().string()),
-                         kTilePixels, kTilePixels));
+    WriteOutputs(run,
+                 {{*tsx, WriteTsx(LevelTileset(std::filesystem::path(picture).filename().string()),
+                                  kTilePixels, kTilePixels)},
+                  {picture, EncodePng(TilesetImage())}});
   }
   if (world != nullptr) {
     std::vector<std::string> names;
@@ -312,13 +343,26 @@ int ToMaps(const Run& run, std::string_view extension, std::string (*write)(cons
   return status;
 }
 
-int FromMap(const Run& run, std::string_view extension, TiledMap (*read)(std::string_view)) {
+// The map's name without the first of `extensions` it ends in.
+std::string MapStem(const std::string& file, std::initializer_list<std::string_view> extensions) {
+  for (const std::string_view extension : extensions)
+    if (std::string stem = WithoutExtension(file, extension); stem != file) return stem;
+  return file;
+}
+
+int FromMap(const Run& run, std::initializer_list<std::string_view> extensions,
+            TiledMap (*read)(std::string_view)) {
   const std::string& input = run.File();
-  const std::string out = run.Output(input, WithoutExtension(input, extension) + ".RAW");
+  const std::string out = run.Output(input, MapStem(input, extensions) + ".RAW");
   RefuseBinaryOnTerminal(run, out, "a binary level file is");
   RefuseOverwrite(input, out);
-  const std::string text = ReadWholeInput(input);
-  Naming(ShownInput(input), [&] { LevelOfMap(read(text)); });
+  const std::string text = ReadMapOrStandardInput(input);
+  Naming(ShownInput(input), [&] {
+    TiledMap map = read(text);
+    // A tile set's file named by a map from standard input lies beside the current directory.
+    ReadTilesetFiles(map, input == kStandardStream ? std::string("./-") : input);
+    LevelOfMap(map);
+  });
   WriteWithEditor(run, StrFile2, out, SaveLevel);
   return 0;
 }
@@ -338,7 +382,7 @@ int FromText(const Run& run) {
   const std::string out = run.Output(input, WithoutExtension(input, ".txt") + ".RAW");
   RefuseBinaryOnTerminal(run, out, "a binary level file is");
   RefuseOverwrite(input, out);
-  const std::string text = ReadWholeInput(input);
+  const std::string text = ReadTextInput(input);
   // The message's line and column come after the file's name, as compilers write them.
   try {
     LevelOfText(text);
@@ -397,12 +441,12 @@ struct Command {
 
 const OptionSpec kOutput{"output", 'o', true};
 const OptionSpec kScale{"scale", 0, true};
+const OptionSpec kEncoding{"encoding", 0, true};
 const OptionSpec kTileset{"tileset", 0, true};
 const OptionSpec kWorld{"world", 0, true};
 
 // The one list of the commands: the help, the tests and the manual page's test take the
 // names from here.
-// clang-format off
 const std::vector<Command>& Commands() {
   // clang-format off
   static const std::vector<Command> commands = {
@@ -411,14 +455,14 @@ const std::vector<Command>& Commands() {
        Render, {}, kRenderHelp},
       {"check", {}, Inputs::kMany, Check, {}, kCheckHelp},
       {"info", {}, Inputs::kMany, Info, {}, kInfoHelp},
-      {"to-tmx", {kOutput, kTileset, kWorld}, Inputs::kMany, {},
+      {"to-tmx", {kOutput, kEncoding, kTileset, kWorld}, Inputs::kMany, {},
        [](const Run& r) { return ToMaps(r, ".tmx", WriteTmx); }, kToTmxHelp},
-      {"to-json", {kOutput, kTileset, kWorld}, Inputs::kMany, {},
+      {"to-json", {kOutput, kEncoding, kTileset, kWorld}, Inputs::kMany, {},
        [](const Run& r) { return ToMaps(r, ".json", WriteTiledJson); }, kToJsonHelp},
       {"from-tmx", {kOutput}, Inputs::kOne, {},
-       [](const Run& r) { return FromMap(r, ".tmx", ReadTmx); }, kFromTmxHelp},
+       [](const Run& r) { return FromMap(r, {".tmx"}, ReadTmx); }, kFromTmxHelp},
       {"from-json", {kOutput}, Inputs::kOne, {},
-       [](const Run& r) { return FromMap(r, ".json", ReadTiledJson); }, kFromJsonHelp},
+       [](const Run& r) { return FromMap(r, {".json", ".tmj"}, ReadTiledJson); }, kFromJsonHelp},
       {"text", {kOutput}, Inputs::kOne, {}, Text, kTextHelp},
       {"from-text", {kOutput}, Inputs::kOne, {}, FromText, kFromTextHelp},
       {"diff", {}, Inputs::kAny, {}, Diff, kDiffHelp},
@@ -428,7 +472,6 @@ const std::vector<Command>& Commands() {
   // clang-format on
   return commands;
 }
-// clang-format on
 
 void CheckInputs(const Command& command, const CommandLine& line) {
   const std::string name(command.name);
@@ -453,7 +496,7 @@ const Command* FindCommand(std::string_view name) {
 }
 
 int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-             bool out_is_terminal) {
+             bool out_is_terminal, std::string& file) {
   if (args.empty()) throw UsageError("no command given");
   std::string name = args[0];
   std::vector<std::string> rest(args.begin() + 1, args.end());
@@ -491,6 +534,7 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     return 0;
   }
   CheckInputs(*command, line);
+  file = line.files[0];
   ToolPlatform platform;
   const Run run{line, out, err, out_is_terminal, platform, name};
   if (!command->each) return command->once(run);
@@ -507,8 +551,9 @@ std::vector<std::string_view> CommandNames() {
 
 int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
             bool out_is_terminal) {
+  std::string file;  // the file the command works on, once it is known
   try {
-    return Dispatch(args, out, err, out_is_terminal);
+    return Dispatch(args, out, err, out_is_terminal, file);
   } catch (const UsageError& e) {
     out.flush();
     err << "tavro-level: " << e.what() << "\n";
@@ -521,6 +566,14 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   } catch (const FatalExit& e) {
     out.flush();
     err << "tavro-level: " << FatalMessage(e, "") << "\n";
+  } catch (const std::bad_alloc&) {
+    err << "tavro-level: " << (file.empty() ? "" : file + ": ") << "out of memory\n";
+  } catch (const std::exception& e) {
+    // A fault of the tool's own; what the library says of it may quote the input.
+    err << "tavro-level: " << (file.empty() ? "" : file + ": ")
+        << "internal error: " << Shown(e.what()) << "\n";
+  } catch (...) {
+    err << "tavro-level: " << (file.empty() ? "" : file + ": ") << "internal error\n";
   }
   return 2;
 }

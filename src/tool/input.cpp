@@ -2,13 +2,10 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "editor/level.h"
+#include "tool/bounded_input.h"
 #include "tool/tool_error.h"
 
 namespace tavro::level_tool {
@@ -27,21 +24,9 @@ std::string NotALevel(const std::string& shown, std::uint64_t size) {
   return message;
 }
 
-// Standard input up to the limit, and one byte more to tell that it went past it.
+// Standard input, and one byte more than a map may hold, to tell that it went past it.
 std::string ReadStandardInput() {
-  std::string bytes;
-  char chunk[1 << 16];
-  while (bytes.size() <= kInputLimit) {
-    const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw ToolError(ShownInput(kStandardStream) + ": " + std::strerror(errno));
-    }
-    if (n == 0) return bytes;
-    bytes.append(chunk, static_cast<std::size_t>(n));
-  }
-  throw ToolError(ShownInput(kStandardStream) + ": larger than " + std::to_string(kInputLimit) +
-                  " bytes, more than any level or map");
+  return ReadBoundedInput(STDIN_FILENO, ShownInput(kStandardStream), kMaxMapBytes + 1);
 }
 
 [[noreturn]] void FileFailed(const std::string& name, std::uint16_t number) {
@@ -61,6 +46,10 @@ std::string ShownOutput(std::string_view name) {
 std::string ReadLevelInput(const std::string& name, ToolFiles& files) {
   if (name == kStandardStream) {
     std::string bytes = ReadStandardInput();
+    if (bytes.size() > kMaxMapBytes)
+      throw ToolError(ShownInput(name) + ": larger than " + std::to_string(kMaxMapBytes) +
+                      " bytes, not a level file (a level file is " + std::to_string(kLevelBytes) +
+                      " bytes)");
     if (bytes.size() != kLevelBytes) throw ToolError(NotALevel(ShownInput(name), bytes.size()));
     return bytes;
   }
@@ -84,16 +73,20 @@ std::string ReadLevelInput(const std::string& name, ToolFiles& files) {
   return bytes;
 }
 
-std::string ReadWholeInput(const std::string& name) {
-  if (name == kStandardStream) return ReadStandardInput();
-  std::error_code ec;
-  if (std::filesystem::is_directory(name, ec)) throw ToolError(name + ": is a directory");
-  std::ifstream in(name, std::ios::binary);
-  if (!in) throw ToolError(name + ": " + std::strerror(errno));
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw ToolError(name + ": " + std::strerror(errno));
-  return text.str();
+std::string ReadMapOrStandardInput(const std::string& name) {
+  if (name != kStandardStream) return ReadMapInput(name);
+  std::string bytes = ReadStandardInput();
+  CheckMapSize(ShownInput(name), bytes.size());
+  return bytes;
+}
+
+std::string ReadTextInput(const std::string& name) {
+  std::string bytes =
+      name == kStandardStream ? ReadStandardInput() : ReadBoundedInput(name, kMaxMapBytes + 1);
+  if (bytes.size() > kMaxMapBytes)
+    throw ToolError(ShownInput(name) + ": larger than " + std::to_string(kMaxMapBytes) +
+                    " bytes, not a level's text");
+  return bytes;
 }
 
 void PutLevel(std::string_view bytes) {

@@ -10,10 +10,9 @@
 
 namespace tavro::level_tool {
 
-// "-" as an input is standard input, as an output standard output.
+// "-" as an input is standard input, as an output standard output. Standard input is read
+// within the bounds of a map (bounded_input.h), whatever it holds.
 inline constexpr std::string_view kStandardStream = "-";
-// Standard input is read only up to this, far above any level or map.
-inline constexpr std::size_t kInputLimit = std::size_t{16} << 20;
 
 // An input's or output's name in messages.
 std::string ShownInput(std::string_view name);
@@ -21,8 +20,10 @@ std::string ShownOutput(std::string_view name);
 
 // The 450 bytes of the level file `name`, or a ToolError that names it.
 std::string ReadLevelInput(const std::string& name, ToolFiles& files);
-// All of the file `name` (a map, a level as text).
-std::string ReadWholeInput(const std::string& name);
+// The map or tile set `name`, within the bounds of ReadMapInput.
+std::string ReadMapOrStandardInput(const std::string& name);
+// A level as text, within the same bounds.
+std::string ReadTextInput(const std::string& name);
 
 // The level file's 450 bytes into the model, and back.
 void PutLevel(std::string_view bytes);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editor/level.h"
+#include "tool/layer_data.h"
 
 namespace tavro::level_tool {
 
@@ -27,9 +28,9 @@ struct TiledTile {
 
 struct TiledTileset {
   int first_gid = 1;
-  std::optional<int> tile_count;  // absent for a tile set kept in a file of its own
-  // Where the tile set is kept in a file of its own (a TSX), relative to the map; nothing
-  // below is then written in the map.
+  std::optional<int> tile_count;  // absent where the map does not say
+  // A tile set kept in a file of its own: its name, relative to the map. Nothing below is
+  // then written in the map.
   std::string source;
   std::string name;
   std::string image;  // the image's file name, relative to the map or to the TSX
@@ -51,10 +52,11 @@ struct TiledLayer {
   // Tile layers and object groups; any other kind (image layer, group) keeps its type name.
   std::string type;
   std::string name;
-  int width = 0;                     // tile layer
-  int height = 0;                    // tile layer
-  std::vector<std::uint32_t> gids;   // tile layer, row by row
-  std::vector<TiledObject> objects;  // object group
+  int width = 0;                                 // tile layer
+  int height = 0;                                // tile layer
+  std::vector<std::uint32_t> gids;               // tile layer, row by row
+  LayerEncoding encoding = LayerEncoding::kCsv;  // tile layer, how it is written
+  std::vector<TiledObject> objects;              // object group
 };
 
 inline constexpr std::string_view kTileLayerType = "tilelayer";
@@ -85,13 +87,20 @@ TiledTileset LevelTileset(std::string_view image);
 // The same tile set kept in the file `source` (relative to the map), as a map refers to it.
 TiledTileset ExternalTileset(std::string_view source);
 
-// The level in the model as a map with that tile set. A cell code without a tile or a start
-// byte that is not a multiple of 12 cannot be held by a map and is refused with a ToolError.
-TiledMap MapOfLevel(TiledTileset tileset);
+// The level in the model as a map with that tile set, its tile layer to be written in
+// `encoding`. A cell code without a tile or a start byte that is not a multiple of 12 cannot
+// be held by a map and is refused with a ToolError.
+TiledMap MapOfLevel(TiledTileset tileset, LayerEncoding encoding = LayerEncoding::kCsv);
 // With the level's own tile set, whose picture is `tileset_image`.
-inline TiledMap MapOfLevel(std::string_view tileset_image) {
-  return MapOfLevel(LevelTileset(tileset_image));
+inline TiledMap MapOfLevel(std::string_view tileset_image,
+                           LayerEncoding encoding = LayerEncoding::kCsv) {
+  return MapOfLevel(LevelTileset(tileset_image), encoding);
 }
+
+// Refuses, with a ToolError saying why, a map whose orientation, size or tile size is not a
+// level's. The readers check this as soon as they have read the map's own attributes, so that
+// a map of another kind is told as such before its layers are read.
+void CheckMapShape(const TiledMap& map);
 
 // Puts the level the map holds into the model, or refuses a map that does not hold exactly
 // one level with a ToolError saying why.

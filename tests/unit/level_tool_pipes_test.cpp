@@ -187,12 +187,24 @@ TEST(LevelToolPipes, StandardInputMustBeALevelToo) {
                                        " bytes, not a level file (a level file is 450 bytes)"))
         << result.err;
   }
-  // Past the limit the tool stops reading, whatever is still to come.
-  const auto endless = Shell("head -c 17000000 /dev/zero | $T check -", dir.path());
-  EXPECT_EQ(endless.status, 2);
-  EXPECT_EQ(endless.err,
-            "tavro-level: standard input: larger than 16777216 bytes, more than any level or "
-            "map\n");
+  // Past the bound of a map the tool stops reading, however much is still to come.
+  struct Endless {
+    std::string command, err;
+  };
+  for (const Endless& e : {
+           Endless{"$T check - < /dev/zero",
+                   "standard input: larger than 4194304 bytes, not a level file (a level file is "
+                   "450 bytes)"},
+           Endless{"cat /dev/zero | $T from-json - -o L.RAW",
+                   "standard input: larger than 4194304 bytes, not a level map"},
+           Endless{"$T from-text - -o L.RAW < /dev/zero",
+                   "standard input: larger than 4194304 bytes, not a level's text"},
+       }) {
+    const auto result = Shell(e.command, dir.path());
+    EXPECT_EQ(result.status, 2) << e.command;
+    EXPECT_EQ(result.err, "tavro-level: " + e.err + "\n") << e.command;
+  }
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"in"});
 }
 
 TEST(LevelToolPipes, OutputsThatHaveNoPlaceAreUsageErrors) {
