@@ -21,6 +21,7 @@
 #include "tool/numbers.h"
 #include "tool/picture.h"
 #include "tool/quote.h"
+#include "tool/recover.h"
 #include "tool/sheet.h"
 #include "tool/text_form.h"
 #include "tool/tiled_json.h"
@@ -427,7 +428,9 @@ int Sheet(const Run& run) {
   return 0;
 }
 
-enum class Inputs { kOne, kMany, kAny };
+// What a command takes: one file; one or more, each done in turn; at least one, counted by
+// the command itself; or names of its own, none included, that it checks itself.
+enum class Inputs { kOne, kMany, kAny, kOwn };
 
 struct Command {
   std::string_view name;
@@ -437,6 +440,8 @@ struct Command {
   std::function<int(const Run&, const std::string&)> each;
   std::function<int(const Run&)> once;
   std::string_view help;
+  // Takes its names itself, any number of them, instead of one file.
+  bool own_names = false;
 };
 
 const OptionSpec kOutput{"output", 'o', true};
@@ -468,6 +473,8 @@ const std::vector<Command>& Commands() {
       {"diff", {}, Inputs::kAny, {}, Diff, kDiffHelp},
       {"sheet", {kOutput, kScale, {"aspect", 0, false}, {"columns", 0, true}}, Inputs::kMany, {},
        Sheet, kSheetHelp},
+      {"recover", {{"list", 0, false}, {"discard", 0, false}, kOutput}, Inputs::kOwn, {},
+       [](const Run& r) { return Recover(r.line, r.out); }, RecoverHelp()},
   };
   // clang-format on
   return commands;
@@ -475,6 +482,7 @@ const std::vector<Command>& Commands() {
 
 void CheckInputs(const Command& command, const CommandLine& line) {
   const std::string name(command.name);
+  if (command.inputs == Inputs::kOwn) return;
   if (line.files.empty()) throw UsageError(name + ": no file given");
   if (command.inputs == Inputs::kOne && line.files.size() > 1)
     throw UsageError(name + ": one file only, not " + std::to_string(line.files.size()));
@@ -534,7 +542,7 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     return 0;
   }
   CheckInputs(*command, line);
-  file = line.files[0];
+  if (!line.files.empty()) file = line.files[0];
   ToolPlatform platform;
   const Run run{line, out, err, out_is_terminal, platform, name};
   if (!command->each) return command->once(run);
