@@ -57,6 +57,13 @@ constexpr auto kSourceFiles = std::to_array<std::string_view>({
     "tool/tavro_level.cpp",
     "platform/host/scale.cpp",
     "platform/utf8.cpp",
+    "platform/host/window_painter.cpp",
+    "platform/host/sdl_surface_painter.cpp",
+    "platform/host/sdl_texture_painter.cpp",
+    "platform/host/window_fit.cpp",
+    "platform/host/window_icon.cpp",
+    "platform/host/sdl_fullscreen.cpp",
+    "platform/host/x11_desktop.cpp",
 });
 
 bool EndsWithPath(std::string_view path, std::string_view tail) {

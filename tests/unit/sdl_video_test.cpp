@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/host/letterbox.h"
 #include "platform/host/palette.h"
@@ -48,7 +49,13 @@ class SdlVideoTest : public ::testing::Test {
 
   void Resize(int w, int h) {
     SDL_SetWindowSize(video_.window(), w, h);
-    SDL_PumpEvents();  // SDL learns the new size from the window's events
+    Settle();
+  }
+
+  // What the editor's loop does after a change of the window: SDL learns the new size from
+  // the window's events, and the keyboard redraws.
+  void Settle() {
+    SDL_PumpEvents();
     video_.Redraw();
   }
 
@@ -145,18 +152,31 @@ TEST_F(SdlVideoTest, APresentReplacesTheWholePicture) {
   ExpectPicture(screen, w, h, 0, 0, w, h, frame);
 }
 
+// Full screen is the desktop's own where it can do it; on an X server without a window
+// manager (the e2e run of this test) the window covers the display itself, borderless.
 TEST_F(SdlVideoTest, FullscreenTogglesAndShowsTheFrameAgain) {
   const auto frame = EveryIndex();
   video_.Present(frame.data());
-  int window_w = 0, window_h = 0;
+  int window_x = 0, window_y = 0, window_w = 0, window_h = 0;
+  SDL_GetWindowPosition(video_.window(), &window_x, &window_y);
   SDL_GetWindowSize(video_.window(), &window_w, &window_h);
-  const Uint32 desktop = SDL_WINDOW_FULLSCREEN_DESKTOP;
+  const bool by_itself = std::string_view(SDL_GetCurrentVideoDriver()) == "x11";
 
   video_.ToggleFullscreen();
-  SDL_PumpEvents();
-  EXPECT_EQ(SDL_GetWindowFlags(video_.window()) & desktop, desktop);
+  Settle();
+  const Uint32 flags = SDL_GetWindowFlags(video_.window());
+  if (by_itself) {
+    EXPECT_EQ(flags & SDL_WINDOW_FULLSCREEN, 0u);
+    EXPECT_EQ(flags & SDL_WINDOW_BORDERLESS, SDL_WINDOW_BORDERLESS);
+  } else {
+    EXPECT_EQ(flags & SDL_WINDOW_FULLSCREEN_DESKTOP, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
   SDL_Rect display;
   ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0);
+  int x = -1, y = -1;
+  SDL_GetWindowPosition(video_.window(), &x, &y);
+  EXPECT_EQ(x, display.x);
+  EXPECT_EQ(y, display.y);
   int w = 0, h = 0;
   auto screen = ReadBack(&w, &h);
   EXPECT_EQ(w, display.w);
@@ -165,8 +185,13 @@ TEST_F(SdlVideoTest, FullscreenTogglesAndShowsTheFrameAgain) {
   ExpectPicture(screen, w, h, r.x, r.y, r.w, r.h, frame);
 
   video_.ToggleFullscreen();
-  SDL_PumpEvents();
-  EXPECT_EQ(SDL_GetWindowFlags(video_.window()) & desktop, 0u);
+  Settle();
+  EXPECT_EQ(SDL_GetWindowFlags(video_.window()) &
+                (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS),
+            0u);
+  SDL_GetWindowPosition(video_.window(), &x, &y);
+  EXPECT_EQ(x, window_x);
+  EXPECT_EQ(y, window_y);
   screen = ReadBack(&w, &h);
   EXPECT_EQ(w, window_w);
   EXPECT_EQ(h, window_h);

@@ -1,0 +1,64 @@
+#include "platform/host/sdl_fullscreen.h"
+
+#include <cstdio>
+
+#include "platform/host/x11_desktop.h"
+
+namespace tavro {
+
+namespace {
+
+constexpr Uint32 kDesktop = SDL_WINDOW_FULLSCREEN_DESKTOP;
+
+void Report(const char* what) { std::fprintf(stderr, "tavro: %s: %s\n", what, SDL_GetError()); }
+
+}  // namespace
+
+void FullscreenSwitch::Toggle(SDL_Window* window) {
+  if (state_ == State::kWindowed) {
+    TurnOn(window);
+    return;
+  }
+  if (state_ == State::kFullscreen && SDL_SetWindowFullscreen(window, 0) != 0) {
+    Report("cannot switch full screen off");
+    return;
+  }
+  if (state_ == State::kFilled) SDL_SetWindowBordered(window, SDL_TRUE);
+  Restore(window);
+  state_ = State::kWindowed;
+}
+
+void FullscreenSwitch::TurnOn(SDL_Window* window) {
+  SDL_GetWindowPosition(window, &windowed_.x, &windowed_.y);
+  SDL_GetWindowSize(window, &windowed_.w, &windowed_.h);
+  SDL_Rect display;
+  if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &display) != 0) {
+    Report("cannot switch full screen on");
+    return;
+  }
+  if (!DesktopCanFullscreen(window)) {
+    Fill(window, display);
+    return;
+  }
+  if (SDL_SetWindowFullscreen(window, kDesktop) != 0) {
+    Report("cannot switch full screen on");
+    return;
+  }
+  state_ = State::kFullscreen;
+}
+
+// With no window manager to do it, the window covers the screen itself.
+void FullscreenSwitch::Fill(SDL_Window* window, const SDL_Rect& display) {
+  SDL_SetWindowBordered(window, SDL_FALSE);
+  SDL_SetWindowPosition(window, display.x, display.y);
+  SDL_SetWindowSize(window, display.w, display.h);
+  state_ = State::kFilled;
+}
+
+// Nothing else gives the window its old size and place back when no window manager runs.
+void FullscreenSwitch::Restore(SDL_Window* window) {
+  SDL_SetWindowSize(window, windowed_.w, windowed_.h);
+  SDL_SetWindowPosition(window, windowed_.x, windowed_.y);
+}
+
+}  // namespace tavro
