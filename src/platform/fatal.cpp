@@ -64,6 +64,8 @@ constexpr auto kSourceFiles = std::to_array<std::string_view>({
     "platform/host/window_icon.cpp",
     "platform/host/sdl_fullscreen.cpp",
     "platform/host/x11_desktop.cpp",
+    "platform/host/icon_png.cpp",
+    "platform/host/make_icons.cpp",
 });
 
 bool EndsWithPath(std::string_view path, std::string_view tail) {

@@ -36,7 +36,7 @@ struct Marker {
 
 // Drawn in this order, so a later marker hides an earlier one on the same cell.
 const Marker kMarkers[] = {
-    {MokX, MokY, kMokColour}, {GaX, GaY, 40}, {GbX, GbY, 50}, {GcX, GcY, 60}, {GdX, GdY, 70},
+    {MokX, MokY, 10}, {GaX, GaY, 40}, {GbX, GbY, 50}, {GcX, GcY, 60}, {GdX, GdY, 70},
 };
 
 // A start position in game pixels as the screen coordinate of its cell's corner. For any
@@ -51,10 +51,10 @@ std::uint8_t MarkerCoordinate(std::uint8_t position) {
 void PutMok(std::uint8_t x, std::uint8_t y, std::uint8_t colour) {
   // Where no check can fail, the sprite goes in a row at a time; else pixel by pixel, so
   // that the first check that fails is the one met.
-  const long index = long{colour} + kMarkerIndexOffset;
+  const long index = long{colour} + 5;
   if (index <= 255 && PutPicture(x, y, kMokMasks, static_cast<std::uint8_t>(index))) return;
   ForEachSetPixel(kMokSprite, [&](std::uint16_t dx, std::uint16_t dy) {
-    const std::uint8_t index = ToByte(long{colour} + kMarkerIndexOffset);
+    const std::uint8_t index = ToByte(long{colour} + 5);
     PutPixel(x + dx, y + dy, index);
   });
 }

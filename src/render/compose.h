@@ -13,10 +13,6 @@ namespace tavro {
 // The start-marker sprite, the same for the Mok and the four ghosts; the window's icon is
 // made from it too.
 extern const Pattern kMokSprite;
-// A marker of colour c shows in palette index c + kMarkerIndexOffset.
-inline constexpr int kMarkerIndexOffset = 5;
-// The colour of the Mok's own marker.
-inline constexpr std::uint8_t kMokColour = 10;
 
 // The start-marker sprite with its top-left corner at (x, y), in palette index colour + 5;
 // a sum above 255 is fatal error 201 before the first pixel is set.

@@ -1,5 +1,6 @@
 #include "platform/host/sdl_video.h"
 
+#include <cstdio>
 #include <string>
 
 #include <SDL.h>
@@ -13,6 +14,10 @@
 namespace tavro {
 
 namespace {
+
+// Long enough for any window manager's answer, short enough not to hold up a start whose
+// window manager refuses.
+constexpr Uint32 kFitTimeoutMs = 500;
 
 ScreenRect WorkArea(int display) {
   SDL_Rect usable;
@@ -56,8 +61,15 @@ void SdlVideo::FitFrameToWorkArea() {
   int w = 0;
   int h = 0;
   SDL_GetWindowSize(window_.get(), &w, &h);
-  if (w != place.w || h != place.h) SDL_SetWindowSize(window_.get(), place.w, place.h);
+  const bool resized = w != place.w || h != place.h;
+  if (resized) SDL_SetWindowSize(window_.get(), place.w, place.h);
   SDL_SetWindowPosition(window_.get(), place.x, place.y);
+  if (!resized) return;
+  // The first frame is drawn at the new size, and SDL learns of it from the events the server
+  // sent before the size took effect; those events come before the editor reads a key.
+  if (!AwaitX11Size(window_.get(), place.w, place.h, kFitTimeoutMs))
+    std::fprintf(stderr, "tavro: the window manager kept the window at %d x %d\n", w, h);
+  SDL_PumpEvents();
   Redraw();
 }
 

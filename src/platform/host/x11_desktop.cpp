@@ -95,6 +95,20 @@ bool SetX11Icons(SDL_Window* window, std::span<const IconPicture> icons) {
   return true;
 }
 
+bool AwaitX11Size(SDL_Window* window, int w, int h, Uint32 timeout_ms) {
+  const std::optional<X11Window> x = X11WindowOf(window);
+  if (!x) return true;
+  const Uint64 deadline = SDL_GetTicks64() + timeout_ms;
+  while (true) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(x->display, x->window, &attributes) != 0 && attributes.width == w &&
+        attributes.height == h)
+      return true;
+    if (SDL_GetTicks64() >= deadline) return false;
+    SDL_Delay(1);
+  }
+}
+
 bool DesktopCanFullscreen(SDL_Window* window) {
   const std::optional<X11Window> x = X11WindowOf(window);
   if (!x) return true;

@@ -25,6 +25,11 @@ struct IconPicture {
 // from; false where the window is not an X11 window.
 bool SetX11Icons(SDL_Window* window, std::span<const IconPicture> icons);
 
+// Waits up to timeout_ms for the X server to give the window this size (a window manager
+// answers a request to resize a framed window in its own time). True at once on another
+// video driver, where SDL's size is the window's.
+bool AwaitX11Size(SDL_Window* window, int w, int h, Uint32 timeout_ms);
+
 // False only for a window on an X server with no window manager running that makes windows
 // full-screen: there, SDL reports the switch done while nothing changes.
 bool DesktopCanFullscreen(SDL_Window* window);
