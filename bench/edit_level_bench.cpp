@@ -55,7 +55,7 @@ void BM_EditLevel(benchmark::State& state) {
   BenchPlatform& platform = TheBenchPlatform();
   Buffer = GetMem(kBufferSize);
   platform.Script(DesignerKeys());
-  platform.frames = 0;
+  platform.frames_presented = 0;
   for (auto _ : state) {
     InitialiseModel("BENCH");
     platform.Rewind();
@@ -65,7 +65,7 @@ void BM_EditLevel(benchmark::State& state) {
   state.counters["keys_per_second"] =
       benchmark::Counter(kKeys, benchmark::Counter::kIsIterationInvariantRate);
   state.counters["frames_per_key"] =
-      static_cast<double>(platform.frames) / (static_cast<double>(kKeys + 1) * state.iterations());
+      static_cast<double>(platform.frames_presented) / (static_cast<double>(kKeys + 1) * static_cast<double>(state.iterations()));
   FreeMem(Buffer, kBufferSize);
 }
 BENCHMARK(BM_EditLevel)->Unit(benchmark::kMillisecond);

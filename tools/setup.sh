@@ -21,6 +21,8 @@ if [ "$mode" = test ] || [ "$mode" = bench ]; then
   # The general tile editor: tavro-level's maps are checked against it, run headless, and
   # the whole-program benchmarks measure the editor beside it.
   packages+=(tiled)
+  # The install's checks: the Debian package and lintian, the man pages, the completion.
+  packages+=(dpkg-dev file lintian groff-base man-db bash-completion pkg-config)
 fi
 if [ "$mode" = test ]; then
   # To fuzz: libFuzzer and the sanitizers' run-time for clang, and the symbolizer for their

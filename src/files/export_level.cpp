@@ -1,5 +1,7 @@
 #include "files/export_level.h"
 
+#include <span>
+
 #include "editor/level.h"
 
 namespace tavro {
@@ -17,7 +19,7 @@ void ExportLevel() {
   std::uint16_t pellets = 0;
   for (I = 1; I <= kColumns; ++I)
     for (J = 1; J <= kRows; ++J)
-      if (Level(I, J) == kDot || Level(I, J) == kPowerDot) pellets = Add16(pellets, 1);
+      if (IsPellet(Level(I, J))) pellets = Add16(pellets, 1);
 
   BindFile(TF, StrFile1);
   CreateFile(TF);
@@ -29,7 +31,8 @@ void ExportLevel() {
   WriteChar(TF, kSeparator);
   WriteNumber(TF, pellets);
   CheckIO();
-  for (const std::uint8_t* b : {&GaX, &GaY, &GbX, &GbY, &GcX, &GcY, &GdX, &GdY}) {
+  // The ghosts' start bytes, after the Mok's and the count.
+  for (const std::uint8_t* b : std::span(kStartBytes).subspan(2)) {
     WriteChar(TF, kSeparator);
     WriteNumber(TF, *b);
   }

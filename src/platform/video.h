@@ -8,6 +8,13 @@
 
 namespace tavro {
 
+// One frame: 320 x 200 palette indices, row by row.
+inline constexpr int kScreenWidth = 320;
+inline constexpr int kScreenHeight = 200;
+inline constexpr int kFrameBytes = kScreenWidth * kScreenHeight;
+// On the 4:3 screen the frame was made for, its 200 rows show as 240 square ones.
+inline constexpr int kShownHeight = kScreenWidth * 3 / 4;
+
 class VideoHost {
  public:
   virtual ~VideoHost() = default;

@@ -24,26 +24,12 @@ namespace {
 
 constexpr RowMasks kMokMasks = MasksOf(kMokSprite);
 
-inline constexpr std::uint8_t kGridColour = 2;
-inline constexpr std::uint8_t kCursorColour = 5;
 inline constexpr std::uint16_t kCellPixels = 8;
-
-struct Marker {
-  const std::uint8_t& x;
-  const std::uint8_t& y;
-  std::uint8_t colour;
-};
-
-// Drawn in this order, so a later marker hides an earlier one on the same cell.
-const Marker kMarkers[] = {
-    {MokX, MokY, 10}, {GaX, GaY, 40}, {GbX, GbY, 50}, {GcX, GcY, 60}, {GdX, GdY, 70},
-};
 
 // A start position in game pixels as the screen coordinate of its cell's corner. For any
 // byte this is at most 176, so the checks cannot fail.
 std::uint8_t MarkerCoordinate(std::uint8_t position) {
-  const std::uint16_t cell = Add16(position / kGamePixelsPerCell, 1);
-  return ToByte(Mul16(cell, kCellPixels));
+  return ToByte(Mul16(StartCellOf(position), kCellPixels));
 }
 
 }  // namespace
@@ -54,8 +40,7 @@ void PutMok(std::uint8_t x, std::uint8_t y, std::uint8_t colour) {
   const long index = long{colour} + 5;
   if (index <= 255 && PutPicture(x, y, kMokMasks, static_cast<std::uint8_t>(index))) return;
   ForEachSetPixel(kMokSprite, [&](std::uint16_t dx, std::uint16_t dy) {
-    const std::uint8_t index = ToByte(long{colour} + 5);
-    PutPixel(x + dx, y + dy, index);
+    PutPixel(x + dx, y + dy, ToByte(long{colour} + 5));
   });
 }
 
@@ -65,7 +50,7 @@ void ComposeFrame() {
     for (J = 1; J <= kRows; ++J)
       DrawBloc(Mul16(kCellPixels, I), Mul16(kCellPixels, J), Level(I, J), kGridColour);
   DrawBloc(Mul16(kCellPixels, Edit_X), Mul16(kCellPixels, Edit_Y), Current, kCursorColour);
-  for (const Marker& m : kMarkers) {
+  for (const StartMarker& m : kStartMarkers) {
     const std::uint8_t x = MarkerCoordinate(m.x);
     const std::uint8_t y = MarkerCoordinate(m.y);
     PutMok(x, y, m.colour);

@@ -7,13 +7,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/video.h"
 #include "render/pattern.h"
 
 namespace tavro {
 
-inline constexpr int kScreenWidth = 320;
-inline constexpr int kScreenHeight = 200;
-inline constexpr int kFrameBytes = kScreenWidth * kScreenHeight;
 // The heap block is larger than a frame; the bytes after the frame are never drawn.
 inline constexpr int kBufferSize = 65000;
 

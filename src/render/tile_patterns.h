@@ -3,11 +3,13 @@
 
 #include <array>
 
+#include "editor/level.h"
 #include "render/pattern.h"
 
 namespace tavro {
 
-inline constexpr int kPatternedCodes = 23;
+// Codes 1 to the last code have a picture.
+inline constexpr int kPatternedCodes = kLastCode;
 
 // kTilePatterns[code - 1] is the picture of bloc code 1..23.
 extern const std::array<Pattern, kPatternedCodes> kTilePatterns;

@@ -14,6 +14,10 @@
 
 namespace tavro {
 
+// The base colours of the grid's tiles and of the cursor's tile.
+inline constexpr std::uint8_t kGridColour = 2;
+inline constexpr std::uint8_t kCursorColour = 5;
+
 void DrawBloc(std::uint16_t x, std::uint16_t y, std::uint8_t code, std::uint8_t colour);
 
 // The four-way crossing, code 23, in colour + 5.

@@ -50,7 +50,4 @@ inline constexpr bool IsWall(std::uint8_t code) {
   return code < kBlocCodes.size() && kBlocCodes[code].wall;
 }
 
-// A dot or a power dot: what the Mok eats.
-inline constexpr bool IsPellet(std::uint8_t code) { return code == kDot || code == kPowerDot; }
-
 }  // namespace tavro::level_tool

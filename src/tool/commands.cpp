@@ -196,22 +196,35 @@ struct Command {
   std::string_view name;
   std::vector<OptionSpec> options;  // besides --help and --version
   std::function<int(const Run&)> run;
+  std::string_view help;
 };
 
 const OptionSpec kOutput{"output", 'o', true};
 
+// The one list of the commands: the help, the tests and the manual page's test take the
+// names from here.
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
-      {"export", {kOutput}, Export},
-      {"render", {kOutput, {"scale", 0, true}, {"aspect", 0, false}, {"cursor", 0, true}}, Render},
-      {"check", {}, Check},
-      {"info", {}, Info},
-      {"to-tmx", {kOutput}, [](const Run& r) { return ToMap(r, ".tmx", WriteTmx); }},
-      {"to-json", {kOutput}, [](const Run& r) { return ToMap(r, ".json", WriteTiledJson); }},
-      {"from-tmx", {kOutput}, [](const Run& r) { return FromMap(r, ".tmx", ReadTmx); }},
-      {"from-json", {kOutput}, [](const Run& r) { return FromMap(r, ".json", ReadTiledJson); }},
+      {"export", {kOutput}, Export, kExportHelp},
+      {"render", {kOutput, {"scale", 0, true}, {"aspect", 0, false}, {"cursor", 0, true}}, Render,
+       kRenderHelp},
+      {"check", {}, Check, kCheckHelp},
+      {"info", {}, Info, kInfoHelp},
+      {"to-tmx", {kOutput}, [](const Run& r) { return ToMap(r, ".tmx", WriteTmx); }, kToTmxHelp},
+      {"to-json", {kOutput}, [](const Run& r) { return ToMap(r, ".json", WriteTiledJson); },
+       kToJsonHelp},
+      {"from-tmx", {kOutput}, [](const Run& r) { return FromMap(r, ".tmx", ReadTmx); },
+       kFromTmxHelp},
+      {"from-json", {kOutput}, [](const Run& r) { return FromMap(r, ".json", ReadTiledJson); },
+       kFromJsonHelp},
   };
   return commands;
+}
+
+const Command* FindCommand(std::string_view name) {
+  for (const Command& c : Commands())
+    if (c.name == name) return &c;
+  return nullptr;
 }
 
 int Dispatch(const std::vector<std::string>& args, std::ostream& out) {
@@ -225,9 +238,7 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out) {
     out << VersionText();
     return 0;
   }
-  const Command* command = nullptr;
-  for (const Command& c : Commands())
-    if (c.name == name) command = &c;
+  const Command* command = FindCommand(name);
   if (command == nullptr) throw UsageError("unknown command '" + name + "'");
 
   std::vector<OptionSpec> options = command->options;
@@ -236,7 +247,7 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out) {
   const CommandLine line =
       ParseCommandLine(name, options, std::vector<std::string>(args.begin() + 1, args.end()));
   if (line.Has("help")) {
-    out << CommandHelp(name);
+    out << command->help;
     return 0;
   }
   if (line.Has("version")) {
@@ -252,12 +263,18 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out) {
 
 }  // namespace
 
+std::vector<std::string_view> CommandNames() {
+  std::vector<std::string_view> names;
+  for (const Command& c : Commands()) names.push_back(c.name);
+  return names;
+}
+
 int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   try {
     return Dispatch(args, out);
   } catch (const UsageError& e) {
     err << "tavro-level: " << e.what() << "\n";
-    const std::string command = args.empty() || CommandHelp(args[0]).empty() ? "" : args[0] + " ";
+    const std::string command = args.empty() || FindCommand(args[0]) == nullptr ? "" : args[0] + " ";
     err << "Try 'tavro-level " << command << "--help'.\n";
   } catch (const ToolError& e) {
     err << "tavro-level: " << e.what() << "\n";

@@ -3,6 +3,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tavro::level_tool {
@@ -11,5 +12,8 @@ namespace tavro::level_tool {
 // `out` and its errors to `err`; returns the exit status: 0 success, 1 findings of check,
 // 2 a usage or file error. The tool's platform is installed for the run.
 int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// The commands' names, in the order the help lists them.
+std::vector<std::string_view> CommandNames();
 
 }  // namespace tavro::level_tool

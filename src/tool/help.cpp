@@ -1,8 +1,5 @@
 #include "tool/help.h"
 
-#include <array>
-#include <utility>
-
 namespace tavro::level_tool {
 
 namespace {
@@ -51,6 +48,8 @@ Exit status:
      "tavro-level: FILE: reason (error N)" for the editor's file errors, with
      the editor's error number.
 )HELP";
+
+}  // namespace
 
 constexpr std::string_view kExportHelp = R"HELP(Usage: tavro-level export NAME.RAW [-o NAME.LEV]
 
@@ -208,27 +207,8 @@ Example:
   tavro-level from-json maps/level1.json -o LEVEL1.RAW
 )HELP";
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kCommandHelps = {{
-    {"export", kExportHelp},
-    {"render", kRenderHelp},
-    {"check", kCheckHelp},
-    {"info", kInfoHelp},
-    {"to-tmx", kToTmxHelp},
-    {"to-json", kToJsonHelp},
-    {"from-tmx", kFromTmxHelp},
-    {"from-json", kFromJsonHelp},
-}};
-
-}  // namespace
-
 std::string_view ToolHelp() { return kToolHelp; }
 
 std::string_view VersionText() { return "tavro-level (Tavro) " TAVRO_VERSION "\n"; }
-
-std::string_view CommandHelp(std::string_view command) {
-  for (const auto& [name, help] : kCommandHelps)
-    if (name == command) return help;
-  return {};
-}
 
 }  // namespace tavro::level_tool

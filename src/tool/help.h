@@ -7,7 +7,9 @@ namespace tavro::level_tool {
 
 std::string_view ToolHelp();
 std::string_view VersionText();
-// The help of a command, or empty for a name that is no command.
-std::string_view CommandHelp(std::string_view command);
+
+// What COMMAND --help prints for each command.
+extern const std::string_view kExportHelp, kRenderHelp, kCheckHelp, kInfoHelp, kToTmxHelp,
+    kToJsonHelp, kFromTmxHelp, kFromJsonHelp;
 
 }  // namespace tavro::level_tool

@@ -9,8 +9,6 @@ namespace tavro::level_tool {
 
 namespace {
 
-constexpr std::uint8_t kGridColour = 2;
-
 // In the window's own colours, so that a picture shows exactly what the editor shows.
 void PutColour(std::vector<std::uint8_t>& out, std::uint8_t index) {
   const std::uint32_t argb = Argb8888Palette()[index];
@@ -24,7 +22,7 @@ void PutColour(std::vector<std::uint8_t>& out, std::uint8_t index) {
 Image FrameImage(const std::uint8_t* frame, int scale, bool aspect) {
   // 200 rows on a 4:3 screen of 320 columns show as 240 square ones; each output row shows
   // the frame row it falls on.
-  const int height = (aspect ? kScreenWidth * 3 / 4 : kScreenHeight) * scale;
+  const int height = (aspect ? kShownHeight : kScreenHeight) * scale;
   Image image;
   image.width = kScreenWidth * scale;
   image.height = height;

@@ -10,10 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/level.h"
+
 namespace tavro::level_tool {
 
 inline constexpr int kTilePixels = 8;
-inline constexpr int kTileCount = 23;  // codes 1..23
+inline constexpr int kTileCount = kLastCode;  // codes 1..23
 inline constexpr std::string_view kStartsLayer = "starts";
 
 struct TiledTileset {

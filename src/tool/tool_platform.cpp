@@ -36,12 +36,6 @@ constexpr ErrorText kErrorTexts[] = {
 
 }  // namespace
 
-std::uint8_t* ToolProcess::Allocate(std::size_t size) {
-  return static_cast<std::uint8_t*>(std::malloc(size));
-}
-
-void ToolProcess::Release(std::uint8_t* block, std::size_t) { std::free(block); }
-
 void ToolProcess::WriteStdout(std::string_view bytes) { line_ += bytes; }
 
 void ToolProcess::Exit(int status) {

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "platform/console.h"
-#include "platform/process.h"
+#include "platform/host/posix_process.h"
 #include "platform/video.h"
 #include "render/frame_buffer.h"
 
@@ -22,10 +22,9 @@ struct FatalExit {
   std::string line;  // the editor's "Runtime error ..." line
 };
 
-class ToolProcess final : public ProcessHost {
+// Memory from the heap, as in the editor.
+class ToolProcess final : public HeapProcess {
  public:
-  std::uint8_t* Allocate(std::size_t size) override;
-  void Release(std::uint8_t* block, std::size_t size) override;
   // Only the fatal error line comes here; it is kept for the FatalExit.
   void WriteStdout(std::string_view bytes) override;
   [[noreturn]] void Exit(int status) override;

@@ -5,27 +5,14 @@ crash.
 Run: command_line_test.py TAVRO_BINARY [TestCase.test_name ...]"""
 
 import os
-import sys
-import unittest
 
-import editor_test
-from editor_test import ERROR_LINE, FAREWELL, export_text, new_level_raw
-from tavro_window import Editor, XServer, wait_for
+import tavro_window
+from tavro_window import ERROR_LINE, FAREWELL, EditorTestCase, export_text, wait_for
 
 
-class CommandLineTest(unittest.TestCase):
-    def setUp(self):
-        self.server = XServer()
-        self.editors = []
-
-    def tearDown(self):
-        for editor in self.editors:
-            editor.cleanup()
-        self.server.close()
-
+class CommandLineTest(EditorTestCase):
     def start(self, name):
-        editor = Editor(editor_test.BINARY, self.server, args=[name])
-        self.editors.append(editor)
+        editor = super().start(args=[name])
         editor.start_reading()
         return editor
 
@@ -99,5 +86,4 @@ def _read(path):
 
 
 if __name__ == "__main__":
-    editor_test.BINARY = os.path.abspath(sys.argv[1])
-    unittest.main(argv=[sys.argv[0]] + sys.argv[2:], verbosity=2)
+    tavro_window.main()

@@ -3,17 +3,11 @@
 Run: editor_test.py TAVRO_BINARY [TestCase.test_name ...]"""
 
 import os
-import re
 import signal
-import sys
-import unittest
 
-from tavro_window import Editor, XServer, wait_for
-
-BINARY = None
-
-FAREWELL = b"Thanks for using Tavro . e-mail : tavro@example.org\n"
-ERROR_LINE = re.compile(rb"^Runtime error (\d{3}) at [0-9A-F]{4}:[0-9A-F]{4}\.\n$")
+import tavro_window
+from tavro_window import (ERROR_LINE, FAREWELL, EditorTestCase, export_text, new_level_raw,
+                          wait_for)
 
 
 def cell_pixel(frame, x, y, dx, dy):
@@ -21,35 +15,7 @@ def cell_pixel(frame, x, y, dx, dy):
     return frame[8 * y + dy][8 * x + dx]
 
 
-def new_level_raw():
-    return bytes([11] * 440 + [0] * 10)
-
-
-def export_text(cells, starts):
-    """The assembler source file of a level, written out independently of the program."""
-    pellets = sum(1 for c in cells if c in (11, 16))
-    header = [starts[0], starts[1], pellets] + list(starts[2:])
-    out = " dc.b " + ",".join(str(v) for v in header)
-    for y in range(22):
-        out += "\r\n dc.b " + "".join("%d," % cells[x * 22 + y] for x in range(20))
-    return out.encode()
-
-
-class EditorTest(unittest.TestCase):
-    def setUp(self):
-        self.server = XServer()
-        self.editors = []
-
-    def tearDown(self):
-        for editor in self.editors:
-            editor.cleanup()
-        self.server.close()
-
-    def start(self, **kwargs):
-        editor = Editor(BINARY, self.server, **kwargs)
-        self.editors.append(editor)
-        return editor
-
+class EditorTest(EditorTestCase):
     def test_black_until_the_first_key_then_a_new_level(self):
         editor = self.start()
         frame = editor.frame()
@@ -194,5 +160,4 @@ def _read_if_size(path, size):
 
 
 if __name__ == "__main__":
-    BINARY = os.path.abspath(sys.argv[1])
-    unittest.main(argv=[sys.argv[0]] + sys.argv[2:], verbosity=2)
+    tavro_window.main()

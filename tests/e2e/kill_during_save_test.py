@@ -16,8 +16,7 @@ import tempfile
 import shutil
 import time
 
-from editor_test import export_text, new_level_raw
-from tavro_window import Editor, XServer
+from tavro_window import Editor, XServer, export_text, new_level_raw
 
 ROUNDS = 25  # saves offered to one run of the editor
 TEMPORARY = re.compile(r"^\.LEVEL1\.(RAW|LEV)\.\d+-\d+\.tmp$")

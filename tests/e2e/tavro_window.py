@@ -7,8 +7,10 @@ import os
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
+import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DATA = os.path.join(HERE, "..", "data")
@@ -34,6 +36,24 @@ PALETTE = load_palette()
 INDEX_OF = {}
 for _i in sorted(PALETTE, reverse=True):
     INDEX_OF[PALETTE[_i]] = _i
+
+
+FAREWELL = b"Thanks for using Tavro . e-mail : tavro@example.org\n"
+ERROR_LINE = re.compile(rb"^Runtime error (\d{3}) at [0-9A-F]{4}:[0-9A-F]{4}\.\n$")
+
+
+def new_level_raw():
+    return bytes([11] * 440 + [0] * 10)
+
+
+def export_text(cells, starts):
+    """The assembler source file of a level, written out independently of the program."""
+    pellets = sum(1 for c in cells if c in (11, 16))
+    header = [starts[0], starts[1], pellets] + list(starts[2:])
+    out = " dc.b " + ",".join(str(v) for v in header)
+    for y in range(22):
+        out += "\r\n dc.b " + "".join("%d," % cells[x * 22 + y] for x in range(20))
+    return out.encode()
 
 
 class Timeout(AssertionError):
@@ -250,3 +270,30 @@ def send_delete_window(display_name, window):
     x11.XSendEvent(display, window, 0, 0, ctypes.byref(event))
     x11.XFlush(display)
     x11.XCloseDisplay(display)
+
+
+class EditorTestCase(unittest.TestCase):
+    """Tests of the real editor: each test has an X server of its own, and every editor it
+    starts is ended and checked for a sanitizer report after it."""
+
+    binary = None  # the editor under test, set by main()
+
+    def setUp(self):
+        self.server = XServer()
+        self.editors = []
+
+    def tearDown(self):
+        for editor in self.editors:
+            editor.cleanup()
+        self.server.close()
+
+    def start(self, **kwargs):
+        editor = Editor(EditorTestCase.binary, self.server, **kwargs)
+        self.editors.append(editor)
+        return editor
+
+
+def main():
+    """Runs the calling script's tests. Usage: SCRIPT TAVRO_BINARY [TestCase.test_name ...]"""
+    EditorTestCase.binary = os.path.abspath(sys.argv[1])
+    unittest.main(module="__main__", argv=[sys.argv[0]] + sys.argv[2:], verbosity=2)

@@ -1,6 +1,7 @@
 #include "support/fake_platform.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #include "render/frame_buffer.h"
@@ -74,10 +75,23 @@ void FakePlatform::PressCtrlBreak() {
   break_requested = true;
   keystrokes.push_back({0, 0});
 }
-void FakePlatform::Present(const std::uint8_t* frame) {
-  frames.emplace_back(frame, frame + kFrameBytes);
+
+void FakePlatform::Script(std::vector<Keystroke> keys) {
+  script_ = std::move(keys);
+  Rewind();
 }
 
-void FakePlatform::SetTitle(std::string_view title) { titles.emplace_back(title); }
+void FakePlatform::Rewind() { keystrokes.assign(script_.begin(), script_.end()); }
+
+void FakePlatform::Present(const std::uint8_t* frame) {
+  std::memcpy(last_frame.data(), frame, kFrameBytes);
+  ++frames_presented;
+  if (keep_every_frame) frames.emplace_back(frame, frame + kFrameBytes);
+}
+
+void FakePlatform::SetTitle(std::string_view text) {
+  last_title = text;
+  if (keep_every_frame) titles.emplace_back(text);
+}
 
 }  // namespace tavro::testing

@@ -1,8 +1,9 @@
 #pragma once
-// A platform for driving the core in tests: it records what the program writes and shows,
-// plays keystrokes the test has scripted, and turns the program's exit into an exception
-// that the test catches.
+// A platform for driving the core in tests and benchmarks: it records what the program writes
+// and shows, plays keystrokes the test has scripted, and turns the program's exit into an
+// exception that the test catches.
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -57,6 +58,9 @@ class FakePlatform final : public ProcessHost,
   // Ctrl-Break, as the BIOS saw it: the break request and a keystroke with neither character
   // nor scan code behind the keys already typed.
   void PressCtrlBreak();
+  // A script of keystrokes to play again and again: Rewind types it afresh.
+  void Script(std::vector<Keystroke> keys);
+  void Rewind();
   void Present(const std::uint8_t* frame) override;
   void SetTitle(std::string_view title) override;
 
@@ -84,10 +88,16 @@ class FakePlatform final : public ProcessHost,
   bool break_requested = false;
   std::vector<std::vector<std::uint8_t>> frames;  // a copy of every presented frame
   std::vector<std::string> titles;                // every title set after the window opened
+  // False keeps only the last frame and title, for runs too long to keep every one.
+  bool keep_every_frame = true;
+  std::array<std::uint8_t, kFrameBytes> last_frame{};
+  std::size_t frames_presented = 0;
+  std::string last_title;
 
  private:
   Platform previous_;
   std::vector<std::vector<std::uint8_t>> blocks_;
+  std::vector<Keystroke> script_;
   long empty_polls_ = 0;
 };
 

@@ -203,7 +203,7 @@ TEST_F(LevelFile, AFailedLoadChangesNoFile) {
 
 TEST_F(LevelFile, AnyNumberOfSavesAndLoads) {
   const std::size_t descriptors = OpenDescriptors();
-  for (int round = 0; round < 300; ++round) {
+  for (std::uint16_t round = 0; round < 300; ++round) {
     Level(1 + round % 20, 1 + round % 22) = static_cast<std::uint8_t>(round);
     const std::string cells = Cells();
     ASSERT_EQ(platform.ExitStatusOf(SaveLevel), std::nullopt);

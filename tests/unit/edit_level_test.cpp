@@ -136,7 +136,7 @@ TEST_F(EditLevelTest, KeysThatAreNoCommandOnlyDraw) {
 
 TEST_F(EditLevelTest, ExtendedKeysWhoseScanCodeIsACommandRunIt) {
   // PgDn (51h, "Q") and Alt+F10 (71h, "q") quit.
-  for (const std::uint8_t scan : {0x51, 0x71}) {
+  for (const std::uint8_t scan : {std::uint8_t{0x51}, std::uint8_t{0x71}}) {
     InitialiseModel(dir / "LEVEL1");
     platform.frames.clear();
     platform.PressExtended(scan);
@@ -145,7 +145,7 @@ TEST_F(EditLevelTest, ExtendedKeysWhoseScanCodeIsACommandRunIt) {
     EXPECT_EQ(platform.frames.size(), 2u);
   }
   // Delete (53h, "S") and Ctrl+Left (73h, "s") save; Alt+F5 (6Ch, "l") loads.
-  for (const std::uint8_t scan : {0x53, 0x73}) {
+  for (const std::uint8_t scan : {std::uint8_t{0x53}, std::uint8_t{0x73}}) {
     InitialiseModel(dir / "LEVEL1");
     std::filesystem::remove(StrFile2);
     Run([&] { platform.PressExtended(scan); });

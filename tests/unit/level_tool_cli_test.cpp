@@ -9,6 +9,7 @@
 #include "support/host_files.h"
 #include "support/level_text.h"
 #include "support/level_tool_process.h"
+#include "tool/commands.h"
 
 namespace tavro {
 namespace {
@@ -20,8 +21,7 @@ using testing::TempDir;
 using testing::WriteBytes;
 
 const std::string kData = TAVRO_TEST_DATA_DIR;
-const std::vector<std::string> kCommands = {"export", "render",  "check",    "info",
-                                            "to-tmx", "to-json", "from-tmx", "from-json"};
+const std::vector<std::string_view> kCommands = level_tool::CommandNames();
 
 std::string Maze() { return ReadLevelText(kData + "/tool/maze.level").raw; }
 
@@ -40,10 +40,12 @@ TEST(LevelToolCli, HelpNamesEveryCommandAndEachCommandHasItsOwn) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
     EXPECT_TRUE(result.out.starts_with("Usage: tavro-level COMMAND FILE [OPTION]...\n"));
-    for (const std::string& command : kCommands)
-      EXPECT_NE(result.out.find("\n  " + command + " "), std::string::npos) << command;
+    for (const std::string_view command : kCommands)
+      EXPECT_NE(result.out.find("\n  " + std::string(command) + " "), std::string::npos)
+          << command;
   }
-  for (const std::string& command : kCommands) {
+  for (const std::string_view name : kCommands) {
+    const std::string command(name);
     SCOPED_TRACE(command);
     // --help wins over everything else on the line, a missing file included.
     const auto result = RunLevelTool({command, "MISSING.RAW", "--help"}, dir.path());
@@ -53,6 +55,17 @@ TEST(LevelToolCli, HelpNamesEveryCommandAndEachCommandHasItsOwn) {
     EXPECT_NE(result.out.find("Example:"), std::string::npos);
   }
   EXPECT_TRUE(dir.Entries().empty());
+}
+
+TEST(LevelToolCli, TheManualPageHasEveryCommand) {
+  const std::string page = ReadBytes(std::string(TAVRO_SOURCE_DIR) + "/doc/tavro-level.1").value();
+  for (const std::string_view command : kCommands) {
+    const std::string name(command);
+    EXPECT_NE(page.find("\n.B tavro-level " + name + "\n"), std::string::npos)
+        << name << " is not in the synopsis";
+    EXPECT_NE(page.find("\n.BI \"" + name + " "), std::string::npos)
+        << name << " has no entry under COMMANDS";
+  }
 }
 
 TEST(LevelToolCli, Version) {

@@ -46,9 +46,10 @@ TEST(Palette, TheSixteenTextColoursOnScreen) {
 TEST(Palette, EveryIndexAsAnOpaquePixel) {
   for (int i = 0; i < 256; ++i) {
     const DacColour& c = kMode13Palette[i];
-    const std::uint32_t expected = 0xFF000000u | std::lround(c.r * 255.0 / 63) << 16 |
-                                   std::lround(c.g * 255.0 / 63) << 8 |
-                                   std::lround(c.b * 255.0 / 63);
+    const auto level = [](std::uint8_t six_bits) {
+      return static_cast<std::uint32_t>(std::lround(six_bits * 255.0 / 63));
+    };
+    const std::uint32_t expected = 0xFF000000u | level(c.r) << 16 | level(c.g) << 8 | level(c.b);
     EXPECT_EQ(Argb8888Palette()[i], expected) << i;
   }
 }

@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/host/posix_io.h"
+
 namespace tavro {
 
 namespace {
@@ -142,16 +144,9 @@ std::uint16_t PosixFiles::Open(const std::string& name, int& handle) {
 }
 
 std::uint16_t PosixFiles::Write(int handle, std::span<const std::uint8_t> bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = calls.write(handle, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return FileErrorNumber(errno);
-    }
-    if (n == 0) return kErrorShortWrite;
-    bytes = bytes.subspan(static_cast<std::size_t>(n));
-  }
-  return 0;
+  const WriteEnd end = WriteWhole(handle, bytes.data(), bytes.size(), calls.write);
+  if (end == WriteEnd::kFailed) return FileErrorNumber(errno);
+  return end == WriteEnd::kStuck ? kErrorShortWrite : 0;
 }
 
 std::uint16_t PosixFiles::Read(int handle, std::span<std::uint8_t> into, std::size_t& got) {

@@ -12,11 +12,11 @@
 
 namespace tavro {
 
-std::uint8_t* PosixProcess::Allocate(std::size_t size) {
+std::uint8_t* HeapProcess::Allocate(std::size_t size) {
   return static_cast<std::uint8_t*>(std::malloc(size));
 }
 
-void PosixProcess::Release(std::uint8_t* block, std::size_t) { std::free(block); }
+void HeapProcess::Release(std::uint8_t* block, std::size_t) { std::free(block); }
 
 // A standard output that refuses the bytes has nowhere left to be reported.
 void PosixProcess::WriteStdout(std::string_view bytes) { (void)WriteAll(STDOUT_FILENO, bytes); }

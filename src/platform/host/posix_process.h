@@ -5,10 +5,15 @@
 
 namespace tavro {
 
-class PosixProcess final : public ProcessHost {
+// Memory from the C heap, for every host that runs the program's code.
+class HeapProcess : public ProcessHost {
  public:
   std::uint8_t* Allocate(std::size_t size) override;
   void Release(std::uint8_t* block, std::size_t size) override;
+};
+
+class PosixProcess final : public HeapProcess {
+ public:
   void WriteStdout(std::string_view bytes) override;
   [[noreturn]] void Exit(int status) override;
 };

@@ -6,7 +6,7 @@
 #include "platform/host/letterbox.h"
 #include "platform/host/scale.h"
 #include "platform/host/sdl_failed.h"
-#include "render/frame_buffer.h"
+#include "platform/video.h"
 
 namespace tavro {
 

@@ -2,7 +2,7 @@
 
 #include "platform/host/letterbox.h"
 #include "platform/host/sdl_failed.h"
-#include "render/frame_buffer.h"
+#include "platform/video.h"
 
 namespace tavro {
 

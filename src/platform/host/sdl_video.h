@@ -14,7 +14,6 @@
 #include "platform/host/sdl_keyboard.h"
 #include "platform/host/window_painter.h"
 #include "platform/video.h"
-#include "render/frame_buffer.h"
 
 namespace tavro {
 
@@ -46,7 +45,7 @@ class SdlVideo final : public VideoHost, public WindowControl {
   // Draws into the window, so goes before it.
   std::unique_ptr<WindowPainter> painter_;
   // The last frame presented, in the palette's colours.
-  std::array<std::uint32_t, kScreenWidth * kScreenHeight> pixels_{};
+  std::array<std::uint32_t, kFrameBytes> pixels_{};
   bool has_frame_ = false;
   FullscreenSwitch fullscreen_;
 };

@@ -3,20 +3,14 @@
 #include <cstddef>
 
 #include "platform/host/palette.h"
+#include "editor/level.h"
 #include "render/compose.h"
 
 namespace tavro {
 
-namespace {
-
-// The palette index of the Mok's marker: its colour 10, + 5 as every marker is drawn.
-constexpr std::uint8_t kMokIndex = 15;
-
-}  // namespace
-
 std::vector<std::uint32_t> IconPixels(int size) {
   const auto& palette = Argb8888Palette();
-  const std::uint32_t mok = palette[kMokIndex];
+  const std::uint32_t mok = palette[kStartMarkers[0].colour + 5];
   const std::uint32_t black = palette[0];
   const int block = size / kPatternSize;
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));

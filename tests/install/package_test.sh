@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The Debian package made from a build tree: what it holds, what lintian says of it, and the
+# programs run from a root it is unpacked into. Usage: package_test.sh BUILD_DIR
+set -euo pipefail
+build=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work" >"$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log" >&2; fail "cpack"; }
+deb=$(ls "$work"/tavro_*_*.deb)
+[[ $(basename "$deb") =~ ^tavro_[0-9.]+_[a-z0-9]+\.deb$ ]] || fail "package name $deb"
+
+contents=$(dpkg-deb --contents "$deb" | awk '{print $NF}')
+for path in ./usr/bin/tavro ./usr/bin/tavro-level \
+    ./usr/share/man/man1/tavro.1.gz ./usr/share/man/man1/tavro-level.1.gz \
+    ./usr/share/bash-completion/completions/tavro \
+    ./usr/share/bash-completion/completions/tavro-level \
+    ./usr/share/doc/tavro/copyright ./usr/share/doc/tavro/changelog.gz; do
+  grep -qxF "$path" <<<"$contents" || fail "the package lacks $path"
+done
+depends=$(dpkg-deb --field "$deb" Depends)
+# Found by dpkg-shlibdeps from the programs themselves, versions and all.
+[[ $depends == *"libsdl2-2.0-0 (>="* && $depends == *"libc6 (>="* ]] || fail "Depends: $depends"
+
+# Errors and warnings fail; lintian's informational tags (hardening hints) do not.
+report=$(lintian --no-tag-display-limit "$deb" 2>&1 | grep -v 'running with root privileges' || true)
+if grep -qE '^[EW]: ' <<<"$report"; then
+  echo "$report" >&2
+  fail "lintian"
+fi
+
+root=$work/root
+dpkg -x "$deb" "$root"
+version=$("$root/usr/bin/tavro-level" --version)
+[[ $version == "tavro-level (Tavro) "* ]] || fail "tavro-level --version said: $version"
+status=0
+usage=$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/tavro") || status=$?
+[ "$status" -eq 0 ] || fail "tavro with no argument ended with $status"
+[[ $usage == *"Syntax is : TAVRO <file>"* ]] || fail "tavro with no argument said: $usage"
+zcat "$root/usr/share/doc/tavro/changelog.gz" | grep -q '^tavro (' || fail "changelog"
+echo "package $(basename "$deb"): contents, Depends, lintian and the unpacked programs are right"
