@@ -11,6 +11,8 @@
 
 #include "platform/host/letterbox.h"
 #include "platform/host/palette.h"
+#include "platform/host/sdl_handles.h"
+#include "platform/host/sdl_texture_painter.h"
 #include "support/fake_platform.h"
 
 namespace tavro {
@@ -196,6 +198,46 @@ TEST_F(SdlVideoTest, FullscreenTogglesAndShowsTheFrameAgain) {
   EXPECT_EQ(w, window_w);
   EXPECT_EQ(h, window_h);
   ExpectPicture(screen, w, h, 0, 0, w, h, frame);
+}
+
+// The way to the window on displays that give it no buffer of its own, on SDL's software
+// renderer here: the same letterbox, the same crisp pixels.
+TEST(TexturePainterTest, LetterboxesThePictureThroughARenderer) {
+  FakePlatform platform;
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+  SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  WindowHandle window(SDL_CreateWindow("Tavro - TEST", 0, 0, 1000, 600, SDL_WINDOW_RESIZABLE));
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  std::vector<std::uint32_t> picture(64000);
+  const auto frame = EveryIndex();
+  ToArgb8888(frame.data(), 320, 200, picture.data(), 320 * 4);
+  {
+    TexturePainter painter(window.get());
+    SDL_Renderer* renderer = SDL_GetRenderer(window.get());
+    ASSERT_NE(renderer, nullptr);
+    // What the renderer drew, read back before it is presented.
+    const auto read_back = [&](int w, int h) {
+      std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
+      EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                                     w * 4),
+                0)
+          << SDL_GetError();
+      for (std::uint32_t& p : pixels) p |= 0xFF000000;
+      return pixels;
+    };
+    painter.Paint(picture.data());
+    ExpectPicture(read_back(1000, 600), 1000, 600, 100, 0, 800, 600, frame);
+    SDL_SetWindowSize(window.get(), 640, 600);
+    SDL_PumpEvents();
+    painter.Paint(picture.data());
+    ExpectPicture(read_back(640, 600), 640, 600, 0, 60, 640, 480, frame);
+    painter.Paint(nullptr);
+    const auto black = read_back(640, 600);
+    EXPECT_TRUE(std::all_of(black.begin(), black.end(),
+                            [](std::uint32_t p) { return p == kBlack; }));
+  }
+  SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
 }
 
 TEST_F(SdlVideoTest, TitleChanges) {
