@@ -19,6 +19,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
+from desktop import Weston, WaylandEditor  # noqa: E402
 from tavro_window import Editor, XServer  # noqa: E402
 
 STARTS = 5          # start-ups of each program, after one that is not counted
@@ -241,10 +242,14 @@ def designer_keys(count):
 TWO_CHARACTER_KEYS = {"Right", "Left", "Up", "Down", "F1", "F2", "F3", "F4", "F5"}
 
 
-def key_to_screen(server, latency_binary):
-    """Microseconds from each key's press entering SDL's queue to the present that shows it."""
+def key_to_screen(server, latency_binary, weston=None):
+    """Microseconds from each key's press entering SDL's queue to the present that shows it;
+    with `weston`, the editor is its Wayland client."""
     keys = designer_keys(LATENCY_KEYS)
-    editor = Editor(latency_binary, server)
+    if weston:
+        editor = WaylandEditor(latency_binary, server, weston)
+    else:
+        editor = Editor(latency_binary, server)
     try:
         editor.start_reading()
         editor.keys(*keys)
@@ -295,6 +300,16 @@ def main():
     finally:
         server.close()
         shutil.rmtree(home, ignore_errors=True)
+    # The same keys under a Wayland compositor, itself a window of another private server.
+    server = XServer()
+    try:
+        weston = Weston(server)
+        try:
+            wayland, wayland_one, wayland_two = key_to_screen(server, latency_binary, weston)
+        finally:
+            weston.close()
+    finally:
+        server.close()
 
     rows = []
 
@@ -333,6 +348,13 @@ def main():
                  "%.2f ms" % (statistics.median(one) / 1e3), "one frame", "", "", ""))
     rows.append(("… keys of two characters: arrows, F1..F5 (%d)" % len(two),
                  "%.2f ms" % (statistics.median(two) / 1e3), "two frames", "", "", ""))
+    rows.append(("key to screen under Wayland (weston), median of %d keys" % len(wayland),
+                 "%.2f ms" % (statistics.median(wayland) / 1e3), "X11 %.2f ms" % median, "", "",
+                 ""))
+    rows.append(("… keys of one character (%d)" % len(wayland_one),
+                 "%.2f ms" % (statistics.median(wayland_one) / 1e3), "one frame", "", "", ""))
+    rows.append(("… keys of two characters: arrows, F1..F5 (%d)" % len(wayland_two),
+                 "%.2f ms" % (statistics.median(wayland_two) / 1e3), "two frames", "", "", ""))
     idle = round(idle, 2)
     rows.append(("idle processor time over %d s" % IDLE_SECONDS, "%.2f %% of one core" % idle,
                  "target 1 %", "%.2f" % (idle / 1), "< 1 %", verdict(idle < 1)))
