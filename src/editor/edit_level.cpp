@@ -17,8 +17,9 @@ namespace {
 
 // What the unshifted digit row 1, 2, ..., 9, 0 of a French keyboard types in code page 437;
 // they select the codes 10 to 19 in this order.
-constexpr std::array<std::uint8_t, 10> kSelectTenToNineteen = {
-    '&', 0x82 /* é */, '"', '\'', '(', '-', 0x8A /* è */, '_', 0x87 /* ç */, 0x85 /* à */};
+constexpr auto kSelectTenToNineteen = std::to_array<std::uint8_t>(
+    {'&', 0x82 /* é */, '"', '\'', '(', '-', 0x8A /* è */, '_', 0x87 /* ç */, 0x85 /* à */});
+static_assert(kSelectTenToNineteen.size() == 10);
 
 // Game pixels of the cursor's cell on one axis: (cell - 1) * 12, checked.
 std::uint8_t CursorInGamePixels(std::uint16_t cell) {
@@ -30,7 +31,8 @@ void Place(std::uint8_t& x, std::uint8_t& y) {
   y = CursorInGamePixels(Edit_Y);
 }
 
-// The window's title tells what the picture cannot: where the cursor is, and which tile.
+// Unlike DOS: [title] the window's title tells what the picture cannot: where the cursor
+// is, and which tile.
 void ShowCaption() {
   const std::string name = StrFile2.substr(0, StrFile2.size() - 4);  // less ".RAW"
   SetWindowCaption("Tavro - " + name + " - " + std::to_string(Edit_X) + "," +

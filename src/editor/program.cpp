@@ -21,9 +21,10 @@ void WriteUsage() {
 
 void InitialiseModel(std::string_view argument) {
   for (std::uint8_t* b : kStartBytes) *b = 0;
-  // The names are used whole. The original cut them to 255 characters and its file calls
-  // to 79; here a cut name would silently name another file, and a long argument could
-  // make both names one file, so that the export overwrote the level.
+  // Unlike DOS: [whole-names] the names are used whole. On DOS they were cut to 255
+  // characters and the file calls cut them to 79; here a cut name would silently name
+  // another file, and a long argument could make both names one file, so that the export
+  // overwrote the level.
   StrFile1 = std::string(argument) + ".LEV";
   StrFile2 = std::string(argument) + ".RAW";
   Edit_X = 1;

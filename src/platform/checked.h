@@ -1,5 +1,5 @@
 #pragma once
-// Checked arithmetic, as the program's compiler checks it: an unsigned 16-bit result that
+// Checked arithmetic, as it was checked on DOS: an unsigned 16-bit result that
 // does not fit (an overflow, or a borrow below 0) is fatal error 215, a value outside the
 // range of what receives it is fatal error 201. The error line names the caller's line.
 //

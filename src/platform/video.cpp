@@ -8,8 +8,9 @@
 
 namespace tavro {
 
-// A level's name is whatever bytes the command line gave, but the window's title is UTF-8
-// text: a byte that is no part of a well-formed character shows as U+FFFD.
+// Unlike DOS: [title-utf8] a level's name is whatever bytes the command line gave, but the
+// window's title is UTF-8 text: a byte that is no part of a well-formed character shows as
+// U+FFFD.
 void SetGraphicsMode(std::string_view level_name) {
   InstalledPlatform().video->OpenWindow(ValidUtf8("Tavro - " + std::string(level_name)));
 }

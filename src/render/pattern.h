@@ -5,6 +5,7 @@
 
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -12,7 +13,27 @@ namespace tavro {
 
 inline constexpr int kPatternSize = 8;
 
-using Pattern = std::array<std::string_view, kPatternSize>;
+// Not constexpr on purpose: the compiler's error at a row that calls it names the fault.
+void PatternRowIsNotEightCharactersOfHashAndDot();
+
+// One row of a picture, made while compiling from a literal of exactly eight characters,
+// each '#' or '.'; any other row stops the build. A picture of fewer rows does not build
+// either, as a row has no default.
+class PatternRow {
+ public:
+  template <std::size_t N>
+  consteval PatternRow(const char (&row)[N]) : text_(row, N - 1) {
+    if (text_.size() != kPatternSize) PatternRowIsNotEightCharactersOfHashAndDot();
+    for (const char c : text_)
+      if (c != '#' && c != '.') PatternRowIsNotEightCharactersOfHashAndDot();
+  }
+  constexpr char operator[](std::size_t dx) const { return text_[dx]; }
+
+ private:
+  std::string_view text_;
+};
+
+using Pattern = std::array<PatternRow, kPatternSize>;
 
 // Calls f(dx, dy) for every set pixel, row by row from the top, each row from the left.
 template <typename F>

@@ -16,7 +16,7 @@ struct BlocCode {
 };
 
 // Entry n is code n. Codes 24..255 have no tile: they draw nothing and are not walls.
-inline constexpr std::array<BlocCode, 24> kBlocCodes = {{
+inline constexpr auto kBlocCodes = std::to_array<BlocCode>({
     {"empty", false},                           // 0
     {"solid wall, vertical", true},             // 1
     {"solid wall, horizontal", true},           // 2
@@ -41,7 +41,8 @@ inline constexpr std::array<BlocCode, 24> kBlocCodes = {{
     {"double corner, right and bottom", true},  // 21
     {"double corner, left and bottom", true},   // 22
     {"solid crossing", true},                   // 23
-}};
+});
+static_assert(kBlocCodes.size() == kLastCode + 1, "an entry for each code with a tile, and 0");
 
 // Codes 1..23 have a tile.
 inline constexpr bool HasTile(std::uint8_t code) { return code >= 1 && code < kBlocCodes.size(); }

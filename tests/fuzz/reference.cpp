@@ -53,8 +53,9 @@ void DrawTile(Frame& frame, int code, int left, int top, int base) {
 int MarkerCorner(std::uint8_t position) { return (position / 12 + 1) * 8; }
 
 // What the unshifted digit row of a French keyboard types, for tiles 10 to 19.
-constexpr std::array<std::uint8_t, 10> kFrenchDigits = {'&', 0x82, '"', '\'', '(',
-                                                        '-', 0x8A, '_', 0x87, 0x85};
+constexpr auto kFrenchDigits =
+    std::to_array<std::uint8_t>({'&', 0x82, '"', '\'', '(', '-', 0x8A, '_', 0x87, 0x85});
+static_assert(kFrenchDigits.size() == 10);
 
 }  // namespace
 

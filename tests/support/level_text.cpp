@@ -12,8 +12,9 @@ namespace tavro::testing {
 namespace {
 
 constexpr std::string_view kCodeChars = "_|-LJr7><T^.uebnoH=KQFG+";  // index = code
-constexpr std::array<std::string_view, 5> kMarkerNames = {"mok", "ghost_a", "ghost_b", "ghost_c",
-                                                          "ghost_d"};
+constexpr auto kMarkerNames =
+    std::to_array<std::string_view>({"mok", "ghost_a", "ghost_b", "ghost_c", "ghost_d"});
+static_assert(kMarkerNames.size() == 5);
 
 [[noreturn]] void Malformed(const std::string& path, int line, const std::string& why) {
   throw std::runtime_error(path + ":" + std::to_string(line) + ": " + why);

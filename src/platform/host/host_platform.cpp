@@ -15,7 +15,7 @@ namespace tavro {
 namespace {
 
 // Ctrl-C in the terminal ends the program at once with status 255 and no message, as the
-// operating system's interrupt did on the original. Installed before SDL starts, so that
+// operating system's interrupt did on DOS. Installed before SDL starts, so that
 // SDL leaves SIGINT to us instead of turning it into a quit event.
 void OnInterrupt(int) { _exit(255); }
 

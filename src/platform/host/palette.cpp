@@ -4,7 +4,9 @@ namespace tavro {
 
 // The DAC levels the VGA BIOS sets for display mode 13h, one entry a line: index, red,
 // green, blue.
-const std::array<DacColour, 256> kMode13Palette = {{
+namespace {
+
+constexpr auto kLevels = std::to_array<DacColour>({
     /*   0 */ { 0,  0,  0},
     /*   1 */ { 0,  0, 42},
     /*   2 */ { 0, 42,  0},
@@ -261,7 +263,12 @@ const std::array<DacColour, 256> kMode13Palette = {{
     /* 253 */ { 0,  0,  0},
     /* 254 */ { 0,  0,  0},
     /* 255 */ { 0,  0,  0},
-}};
+});
+static_assert(kLevels.size() == 256, "the palette has an entry for every index");
+
+}  // namespace
+
+const std::array<DacColour, 256> kMode13Palette = kLevels;
 
 const std::array<std::uint32_t, 256>& Argb8888Palette() {
   static const std::array<std::uint32_t, 256> table = [] {

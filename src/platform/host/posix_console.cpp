@@ -6,7 +6,7 @@
 
 namespace tavro {
 
-// The console never fails on the original; a terminal that has gone away loses the text.
+// The console never fails on DOS; a terminal that has gone away loses the text.
 void PosixConsole::Write(std::string_view utf8) { (void)WriteAll(STDOUT_FILENO, utf8); }
 
 }  // namespace tavro

@@ -203,8 +203,9 @@ std::uint16_t PosixFiles::ResolveLinks(std::string& path, struct stat& st, bool&
   return FileErrorNumber(ELOOP);
 }
 
-// Only an ordinary file that may be written is replaced. The mode bits are looked at as
-// well as the host's verdict, because the host lets the super-user write anything.
+// Unlike DOS: [read-only] only an ordinary file that may be written is replaced. The mode
+// bits are looked at as well as the host's verdict, because the host lets the super-user
+// write anything.
 std::uint16_t PosixFiles::CheckWritable(const std::string& path, const struct stat& st) {
   if (!S_ISREG(st.st_mode)) return kErrorAccessDenied;
   if (calls.access(path.c_str(), W_OK) != 0) return FileErrorNumber(errno);
@@ -212,8 +213,9 @@ std::uint16_t PosixFiles::CheckWritable(const std::string& path, const struct st
   return 0;
 }
 
-// The new file reaches the disk whole before it takes the old one's name; until the rename
-// the old file is untouched, and on any failure the temporary file goes.
+// Unlike DOS: [safe-save] the new file reaches the disk whole before it takes the old one's
+// name; until the rename the old file is untouched, and on any failure the temporary file
+// goes.
 std::uint16_t PosixFiles::PutInPlace(int fd, const Replacement& r) {
   std::uint16_t code = 0;
   if (r.keep_mode && calls.fchmod(fd, r.mode) != 0) {

@@ -13,6 +13,7 @@
 
 namespace tavro {
 
+// Unlike DOS: [no-display] there may be no display at all.
 [[noreturn]] inline void SdlFailed(std::string_view what,
                                    std::source_location where = std::source_location::current()) {
   std::fprintf(stderr, "tavro: %s: %s\n", std::string(what).c_str(), SDL_GetError());

@@ -14,6 +14,8 @@ void Report(const char* what) { std::fprintf(stderr, "tavro: %s: %s\n", what, SD
 
 }  // namespace
 
+// Unlike DOS: [fullscreen] a switch that fails leaves the window working as it was, so it is
+// no reason to end the editor and lose the level being edited.
 void FullscreenSwitch::Toggle(SDL_Window* window) {
   if (state_ == State::kWindowed) {
     TurnOn(window);

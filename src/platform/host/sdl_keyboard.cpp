@@ -122,13 +122,16 @@ bool KeyTranslator::KeyDown(const SDL_KeyboardEvent& key, const SDL_TextInputEve
   return true;
 }
 
+// Unlike DOS: [layout] typed characters follow the desktop's keyboard layout; those the code
+// page lacks are dropped.
 void KeyTranslator::Type(const char* utf8) {
   for (const char32_t c : DecodeUtf8(utf8)) {
     if (const auto byte = UnicodeToCp437(c)) keystrokes_.push_back({*byte, 0});
   }
 }
 
-// The close button and the desktop's request to close both come for one close.
+// Unlike DOS: [close] closing the window types Q. The close button and the desktop's request
+// to close both come for one close.
 void KeyTranslator::Close() {
   if (close_queued_) return;
   close_queued_ = true;
@@ -147,6 +150,8 @@ bool KeyTranslator::TakeBreakRequest() {
   return requested;
 }
 
+// Unlike DOS: [idle] with no key waiting, wait a little for one instead of polling at full
+// speed.
 bool SdlKeyboard::KeystrokeWaiting() {
   Collect(translator_.HasKeystroke() ? 0 : kIdleMilliseconds);
   return translator_.HasKeystroke();

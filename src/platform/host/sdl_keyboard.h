@@ -45,6 +45,8 @@ class KeyTranslator {
   void Close();
 
   WindowControl& window_;
+  // Unlike DOS: [no-lost-keys] no typed key is lost (the BIOS kept 15), and Pause alone is
+  // no key (the BIOS froze the program until the next one).
   std::deque<Keystroke> keystrokes_;
   bool break_requested_ = false;
   bool close_queued_ = false;

@@ -93,6 +93,7 @@ void SdlVideo::CloseWindow() {
   painter_.reset();
   window_.reset();
   has_frame_ = false;
+  // Unlike DOS: [window] text mode closes the window and leaves the terminal as it is, and
   // SDL stays up until the process ends, as it does after a fatal error. On X11, SDL wakes
   // its own wait for events with a message to the window over a second connection to the
   // server; a busy server may handle the last such message only after the window is gone,

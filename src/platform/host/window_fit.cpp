@@ -6,6 +6,8 @@
 
 namespace tavro {
 
+// Unlike DOS: [picture] the 320 x 200 picture keeps the 4:3 shape of the screen it was made
+// for, in a window: each frame pixel is a whole number of screen pixels wide.
 ScreenRect FitWindow(const ScreenRect& work_area, const FrameBorders& borders) {
   const int room_w = work_area.w - borders.left - borders.right;
   const int room_h = work_area.h - borders.top - borders.bottom;
