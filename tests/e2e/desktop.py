@@ -287,6 +287,11 @@ class WaylandEditor(Editor):
                 self.process.returncode, self.process.stdout.read(), self.process.stderr.read()))
         return client_area(*self.weston.screenshot())
 
+    def find_area(self):
+        """Where the client's window is now, for reading its picture from then on."""
+        self.area = self._find_client()
+        return self.area
+
     def title(self):
         raise NotImplementedError("a Wayland window's title is the compositor's to show")
 

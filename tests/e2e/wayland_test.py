@@ -57,6 +57,19 @@ class WaylandTest(unittest.TestCase):
         frame = editor.wait_frame(lambda f: cell_pixel(f, 2, 1, 0, 2) == 5, "the stamp")
         self.assertEqual(cell_pixel(frame, 1, 1, 3, 0), 0)
 
+    def test_wayland_f11_fills_the_compositors_screen_and_back(self):
+        editor = self.start()
+        editor.start_reading()
+        editor.keys("F11")
+        wait_for(lambda: editor.find_area() == (0, 0, 1024, 768), "the whole screen")
+        frame = editor.wait_frame(lambda f: cell_pixel(f, 2, 1, 4, 4) == 25, "the picture")
+        self.assertEqual(cell_pixel(frame, 1, 1, 3, 0), 5)
+        editor.keys("F11")
+        wait_for(lambda: editor.find_area()[2:] == (960, 720), "the window again")
+        editor.wait_frame(lambda f: cell_pixel(f, 2, 1, 4, 4) == 25, "the picture")
+        editor.keys("q")
+        self.assertEqual(editor.finish(), (0, FAREWELL, b""))
+
     def test_wayland_save_writes_both_files_and_quit_says_goodbye(self):
         editor = self.start()
         editor.start_reading()

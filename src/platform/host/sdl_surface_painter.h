@@ -12,7 +12,6 @@ class SurfacePainter final : public WindowPainter {
  public:
   explicit SurfacePainter(SDL_Window* window);
   void Paint(const std::uint32_t* picture) override;
-  std::string_view Path() const override { return "the window's own buffer"; }
 
  private:
   void FitBand(int w, int h);

@@ -11,7 +11,6 @@ class TexturePainter final : public WindowPainter {
  public:
   explicit TexturePainter(SDL_Window* window);
   void Paint(const std::uint32_t* picture) override;
-  std::string_view Path() const override { return "a renderer's streaming texture"; }
 
  private:
   RendererHandle renderer_;

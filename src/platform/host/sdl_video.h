@@ -33,8 +33,6 @@ class SdlVideo final : public VideoHost, public WindowControl {
   // The open window, or nullptr: for telling its events apart and for reading back what
   // it shows.
   SDL_Window* window() const { return window_.get(); }
-  // How the picture reaches the open window.
-  std::string_view PaintPath() const { return painter_->Path(); }
 
  private:
   void CreateWindow(std::string_view title);

@@ -17,8 +17,6 @@ class WindowPainter {
   // Shows `picture` (kScreenWidth x kScreenHeight ARGB8888 pixels, row by row), or black
   // where it is nullptr, over the whole window as it is now, all at once.
   virtual void Paint(const std::uint32_t* picture) = 0;
-  // How this painter reaches the window, for messages about it.
-  virtual std::string_view Path() const = 0;
 };
 
 // The painter for the window of the video driver SDL runs on, chosen by the driver's name.
