@@ -65,7 +65,8 @@ void BM_EditLevel(benchmark::State& state) {
   state.counters["keys_per_second"] =
       benchmark::Counter(kKeys, benchmark::Counter::kIsIterationInvariantRate);
   state.counters["frames_per_key"] =
-      static_cast<double>(platform.frames_presented) / (static_cast<double>(kKeys + 1) * static_cast<double>(state.iterations()));
+      static_cast<double>(platform.frames_presented) /
+      (static_cast<double>(kKeys + 1) * static_cast<double>(state.iterations()));
   FreeMem(Buffer, kBufferSize);
 }
 BENCHMARK(BM_EditLevel)->Unit(benchmark::kMillisecond);

@@ -32,7 +32,8 @@ void WorstGrid() {
   Current = kLastCode;
   Edit_X = 10;
   Edit_Y = 11;
-  for (std::size_t i = 0; i < kStartBytes.size(); ++i) *kStartBytes[i] = static_cast<std::uint8_t>((i / 2 + 1) * 24);
+  for (std::size_t i = 0; i < kStartBytes.size(); ++i)
+    *kStartBytes[i] = static_cast<std::uint8_t>((i / 2 + 1) * 24);
 }
 
 void BM_ComposeFrame(benchmark::State& state, void (*set_up)()) {

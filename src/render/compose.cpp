@@ -9,6 +9,7 @@
 
 namespace tavro {
 
+// clang-format off
 constexpr Pattern kMokSprite = {
     "#......#",
     "#.#.#..#",
@@ -19,6 +20,7 @@ constexpr Pattern kMokSprite = {
     "#......#",
     "########",
 };
+// clang-format on
 
 namespace {
 

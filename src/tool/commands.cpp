@@ -204,6 +204,7 @@ const OptionSpec kOutput{"output", 'o', true};
 // The one list of the commands: the help, the tests and the manual page's test take the
 // names from here.
 const std::vector<Command>& Commands() {
+  // clang-format off
   static const std::vector<Command> commands = {
       {"export", {kOutput}, Export, kExportHelp},
       {"render", {kOutput, {"scale", 0, true}, {"aspect", 0, false}, {"cursor", 0, true}}, Render,
@@ -218,6 +219,7 @@ const std::vector<Command>& Commands() {
       {"from-json", {kOutput}, [](const Run& r) { return FromMap(r, ".json", ReadTiledJson); },
        kFromJsonHelp},
   };
+  // clang-format on
   return commands;
 }
 
@@ -274,7 +276,8 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     return Dispatch(args, out);
   } catch (const UsageError& e) {
     err << "tavro-level: " << e.what() << "\n";
-    const std::string command = args.empty() || FindCommand(args[0]) == nullptr ? "" : args[0] + " ";
+    const std::string command =
+        args.empty() || FindCommand(args[0]) == nullptr ? "" : args[0] + " ";
     err << "Try 'tavro-level " << command << "--help'.\n";
   } catch (const ToolError& e) {
     err << "tavro-level: " << e.what() << "\n";

@@ -11,6 +11,7 @@
 #include "editor/program.h"
 #include "support/fake_platform.h"
 #include "support/file_faults.h"
+#include "support/golden.h"
 #include "support/host_files.h"
 #include "support/level_fixtures.h"
 #include "support/run_process.h"
@@ -21,6 +22,7 @@ namespace {
 using testing::FakePlatform;
 using testing::FileFaults;
 using testing::LevelFixture;
+using testing::MatchesGolden;
 using testing::OpenDescriptors;
 using testing::ReadBytes;
 using testing::SetVariedLevel;
@@ -56,7 +58,7 @@ TEST_F(LevelFile, ANewLevelIs440DotsAndTenZeros) {
 TEST_F(LevelFile, AVariedLevelMatchesItsFixture) {
   SetVariedLevel();
   EXPECT_EQ(platform.ExitStatusOf(SaveLevel), std::nullopt);
-  EXPECT_EQ(ReadBytes(Raw()), ReadBytes(LevelFixture("varied.RAW")));
+  EXPECT_TRUE(MatchesGolden(ReadBytes(Raw()), LevelFixture("varied.RAW")));
 }
 
 TEST_F(LevelFile, CellsLieColumnByColumn) {

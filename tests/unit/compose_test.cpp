@@ -114,7 +114,8 @@ TEST(ComposeFrame, MarkersInTheirColoursAndTheLaterOneOnTop) {
   ScopedBuffer buffer;
   EmptyLevel();
   // The Mok and the ghosts a, b, c and d on the cells (1, 1) to (5, 5).
-  for (std::size_t i = 0; i < kStartBytes.size(); ++i) *kStartBytes[i] = static_cast<std::uint8_t>((i / 2) * 12);
+  for (std::size_t i = 0; i < kStartBytes.size(); ++i)
+    *kStartBytes[i] = static_cast<std::uint8_t>((i / 2) * 12);
   Frame frame = Compose(platform);
   const std::uint8_t colours[] = {15, 45, 55, 65, 75};
   for (int m = 0; m < 5; ++m) {

@@ -12,6 +12,7 @@
 #include "files/binary_level.h"
 #include "support/fake_platform.h"
 #include "support/file_faults.h"
+#include "support/golden.h"
 #include "support/host_files.h"
 #include "support/level_fixtures.h"
 #include "support/run_process.h"
@@ -22,6 +23,7 @@ namespace {
 using testing::FakePlatform;
 using testing::FileFaults;
 using testing::LevelFixture;
+using testing::MatchesGolden;
 using testing::OpenDescriptors;
 using testing::ReadBytes;
 using testing::SetVariedLevel;
@@ -56,7 +58,7 @@ class SourceExport : public ::testing::Test {
 
 TEST_F(SourceExport, ANewLevelIsTheWorkedExample) {
   const std::string text = Exported();
-  EXPECT_EQ(text, ReadBytes(LevelFixture("new.LEV")));
+  EXPECT_TRUE(MatchesGolden(text, LevelFixture("new.LEV")));
   EXPECT_EQ(text.size(), 29u + 22u * 68u);
   EXPECT_EQ(text.substr(0, 31), " dc.b 0,0,440,0,0,0,0,0,0,0,0\r\n");
   EXPECT_EQ(text.back(), ',');
@@ -65,7 +67,7 @@ TEST_F(SourceExport, ANewLevelIsTheWorkedExample) {
 
 TEST_F(SourceExport, AVariedLevelMatchesItsFixture) {
   SetVariedLevel();
-  EXPECT_EQ(Exported(), ReadBytes(LevelFixture("varied.LEV")));
+  EXPECT_TRUE(MatchesGolden(Exported(), LevelFixture("varied.LEV")));
 }
 
 // Line 2 is row 1 from column 1 to 20, line 23 is row 22.
@@ -122,10 +124,10 @@ TEST_F(SourceExport, TextGoesOutIn128ByteBlocksAndTheRestAtClose) {
 }
 
 TEST_F(SourceExport, ASecondExportReplacesTheWholeFile) {
-  EXPECT_EQ(Exported(), ReadBytes(LevelFixture("new.LEV")));
+  EXPECT_TRUE(MatchesGolden(Exported(), LevelFixture("new.LEV")));
   SetVariedLevel();  // a shorter file
-  EXPECT_EQ(Exported(), ReadBytes(LevelFixture("varied.LEV")));
-  EXPECT_EQ(Exported(), ReadBytes(LevelFixture("varied.LEV")));
+  EXPECT_TRUE(MatchesGolden(Exported(), LevelFixture("varied.LEV")));
+  EXPECT_TRUE(MatchesGolden(Exported(), LevelFixture("varied.LEV")));
 }
 
 TEST_F(SourceExport, AReadOnlySourceFileFailsWith5AfterTheLevelIsSaved) {

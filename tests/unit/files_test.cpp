@@ -171,12 +171,14 @@ TEST(Files, TheErrorLineNamesTheCheckThatFoundIt) {
 // The host's errno, given to the first call of a create or of an open, and the number the
 // user sees.
 TEST(PosixFiles, HostErrorsBecomeTheirNumbers) {
+  // clang-format off
   const std::pair<int, int> cases[] = {
       {ENOENT, 3},   {ENOTDIR, 3}, {ELOOP, 3},    {ENAMETOOLONG, 3}, {EMFILE, 4},
       {ENFILE, 4},   {EACCES, 5},  {EPERM, 5},    {EISDIR, 5},       {ETXTBSY, 5},
       {ENOSPC, 101}, {EDQUOT, 101}, {EFBIG, 101}, {EROFS, 150},      {ENXIO, 152},
       {EIO, 162},    {ESTALE, 162}, {ENOMEM, 162},
   };
+  // clang-format on
   for (const auto& [error, number] : cases) {
     SCOPED_TRACE(error);
     TempDir dir;

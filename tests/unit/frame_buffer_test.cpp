@@ -24,6 +24,7 @@ TEST(PutPixel, SetsExactlyTheByteOfThePixel) {
     std::uint16_t x, y;
     int index;
   };
+  // clang-format off
   const Case cases[] = {
       {0, 0, 0},          // the first byte of the frame
       {319, 0, 319},      // the end of the top row
@@ -33,6 +34,7 @@ TEST(PutPixel, SetsExactlyTheByteOfThePixel) {
       {639, 0, 639},
       {39, 203, 64999},   // the last byte of the block, outside the frame
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);
     FakePlatform platform;
@@ -58,6 +60,7 @@ TEST(PutPixel, OverflowAndIndicesPastTheBlockAreFatalAndWriteNothing) {
     std::uint16_t x, y;
     int status;
   };
+  // clang-format off
   const Case cases[] = {
       {0, 205, 215},      // 205 * 320 does not fit in 16 bits
       {65535, 205, 215},
@@ -68,6 +71,7 @@ TEST(PutPixel, OverflowAndIndicesPastTheBlockAreFatalAndWriteNothing) {
       {40, 203, 201},     // 65000, the first index past the block
       {0, 204, 201},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);
     FakePlatform platform;

@@ -41,8 +41,7 @@ TEST(LevelToolCli, HelpNamesEveryCommandAndEachCommandHasItsOwn) {
     EXPECT_EQ(result.err, "");
     EXPECT_TRUE(result.out.starts_with("Usage: tavro-level COMMAND FILE [OPTION]...\n"));
     for (const std::string_view command : kCommands)
-      EXPECT_NE(result.out.find("\n  " + std::string(command) + " "), std::string::npos)
-          << command;
+      EXPECT_NE(result.out.find("\n  " + std::string(command) + " "), std::string::npos) << command;
   }
   for (const std::string_view name : kCommands) {
     const std::string command(name);

@@ -8,6 +8,7 @@
 #include "editor/level.h"
 #include "editor/program.h"
 #include "support/fake_platform.h"
+#include "support/golden.h"
 #include "support/host_files.h"
 #include "support/level_text.h"
 #include "support/level_tool_process.h"
@@ -17,6 +18,7 @@ namespace tavro {
 namespace {
 
 using testing::FakePlatform;
+using testing::MatchesGolden;
 using testing::ReadBytes;
 using testing::ReadLevelText;
 using testing::RunLevelTool;
@@ -57,8 +59,8 @@ TEST(LevelToolExport, WritesByteForByteWhatTheEditorsSaveWrites) {
     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"LEVEL.LEV", "LEVEL.RAW"}));
   }
   // And the hand-written assembler source of the varied level.
-  EXPECT_EQ(EditorSave(*ReadBytes(kData + "/levels/varied.RAW")),
-            ReadBytes(kData + "/levels/varied.LEV"));
+  EXPECT_TRUE(MatchesGolden(EditorSave(*ReadBytes(kData + "/levels/varied.RAW")),
+                            kData + "/levels/varied.LEV"));
 }
 
 TEST(LevelToolExport, ReplacesAnOldFileWholeAndKeepsItsPermissions) {
@@ -68,7 +70,7 @@ TEST(LevelToolExport, ReplacesAnOldFileWholeAndKeepsItsPermissions) {
   std::filesystem::permissions(dir / "OUT.LEV", std::filesystem::perms(0640));
   const auto result = RunLevelTool({"export", "LEVEL.RAW", "-o", "OUT.LEV"}, dir.path());
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(ReadBytes(dir / "OUT.LEV"), ReadBytes(kData + "/levels/varied.LEV"));
+  EXPECT_TRUE(MatchesGolden(ReadBytes(dir / "OUT.LEV"), kData + "/levels/varied.LEV"));
   EXPECT_EQ(testing::ModeOf(dir / "OUT.LEV"), 0640u);
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"LEVEL.RAW", "OUT.LEV"}));
 }

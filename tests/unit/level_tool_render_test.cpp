@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/host/palette.h"
+#include "support/golden.h"
 #include "support/host_files.h"
 #include "support/level_text.h"
 #include "support/level_tool_process.h"
@@ -24,7 +25,8 @@ const std::string kData = TAVRO_TEST_DATA_DIR;
 // Palette index as the picture's opaque RGBA pixel.
 std::uint32_t Colour(int index) { return Argb8888Palette()[index] << 8 | 0xFF; }
 
-Picture Render(const std::vector<std::string>& options) {
+// The picture the tool draws of the maze, and the PNG file's bytes into `png` if given.
+Picture Render(const std::vector<std::string>& options, std::string* png = nullptr) {
   TempDir dir;
   WriteBytes(dir / "maze.RAW", ReadLevelText(kData + "/tool/maze.level").raw);
   std::vector<std::string> args = {"render", "maze.RAW", "-o", "out.png"};
@@ -34,20 +36,24 @@ Picture Render(const std::vector<std::string>& options) {
   EXPECT_EQ(result.out + result.err, "");
   const auto picture = ReadPng(dir / "out.png");
   EXPECT_TRUE(picture.has_value());
+  if (png != nullptr) *png = testing::ReadBytes(dir / "out.png").value_or("");
   return picture.value_or(Picture{});
 }
 
 // tests/data/tool/maze.png is the maze with the cursor on cell 10,12 showing code 2.
 TEST(LevelToolRender, MatchesTheGoldenPicture) {
-  const auto golden = ReadPng(kData + "/tool/maze.png");
+  const std::string golden_path = kData + "/tool/maze.png";
+  const auto golden = ReadPng(golden_path);
   ASSERT_TRUE(golden);
-  const Picture picture = Render({"--cursor", "10,12,2"});
-  ASSERT_EQ(picture.width, 320);
-  ASSERT_EQ(picture.height, 200);
+  std::string png;
+  const Picture picture = Render({"--cursor", "10,12,2"}, &png);
+  ASSERT_EQ(picture.width, 320) << testing::KeepActual(golden_path, png);
+  ASSERT_EQ(picture.height, 200) << testing::KeepActual(golden_path, png);
   int differ = 0;
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 320; ++x) differ += picture.At(x, y) != golden->At(x, y);
-  EXPECT_EQ(differ, 0);
+  EXPECT_EQ(differ, 0) << testing::KeepActual(golden_path, png);
+  if (differ == 0) testing::ForgetActual(golden_path);
 }
 
 // What the editor draws where, from the level's own cells and starts.

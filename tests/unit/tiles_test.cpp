@@ -149,6 +149,7 @@ TEST(DrawBloc, EachPieceHasItsPixelCountAndJoinsItsEdges) {
 }
 
 TEST(DrawBloc, SolidPiecesAreFourPixelBandsFromTheCentreToTheirEdges) {
+  // clang-format off
   const std::pair<int, std::set<Edge>> solids[] = {
       {1, {kTop, kBottom}},          {2, {kLeft, kRight}},
       {3, {kTop, kRight}},           {4, {kTop, kLeft}},
@@ -157,6 +158,7 @@ TEST(DrawBloc, SolidPiecesAreFourPixelBandsFromTheCentreToTheirEdges) {
       {9, {kLeft, kRight, kBottom}}, {10, {kLeft, kRight, kTop}},
       {23, {kTop, kRight, kBottom, kLeft}},
   };
+  // clang-format on
   for (const auto& [code, joins] : solids) {
     SCOPED_TRACE(code);
     EXPECT_EQ(DrawAlone(static_cast<std::uint8_t>(code), 2).pixels, Solid(joins));
@@ -239,12 +241,14 @@ TEST(DrawBloc, DerivedColourAbove255IsError201BeforeThePictureStarts) {
   struct Case {
     int code, colour, status, drawn_in;  // drawn_in: the colour when there is no error
   };
+  // clang-format off
   const Case cases[] = {
       {12, 254, 0, 255}, {15, 254, 0, 255}, {12, 255, 201, 0}, {15, 255, 201, 0},
       {17, 250, 0, 255}, {23, 250, 0, 255}, {17, 251, 201, 0}, {20, 251, 201, 0},
       {22, 255, 201, 0}, {23, 251, 201, 0}, {10, 255, 0, 255}, {11, 255, 0, 25},
       {16, 255, 0, 26},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "code " << c.code << " colour " << c.colour);
     FakePlatform platform;

@@ -6,6 +6,7 @@ namespace tavro {
 namespace {
 
 TEST(Utf8, FrontCharacterOrNothing) {
+  // clang-format off
   const std::pair<std::string_view, std::optional<Utf8Char>> cases[] = {
       {"a!", Utf8Char{U'a', 1}},
       {"\x7F", Utf8Char{0x7F, 1}},
@@ -22,6 +23,7 @@ TEST(Utf8, FrontCharacterOrNothing) {
       {"\xC3" "a", std::nullopt},                    // no continuation
       {"\xFF", std::nullopt},
   };
+  // clang-format on
   for (const auto& [text, expected] : cases) {
     SCOPED_TRACE(::testing::PrintToString(std::string(text)));
     const auto got = FrontUtf8Char(text);

@@ -11,6 +11,7 @@ namespace {
 // returned them. The grey cursor block gives 00h as its character, like the keypad, because
 // the standard read turns the enhanced keyboard's E0h into 00h; what only the enhanced read
 // returns (Ctrl+Up, Alt+arrows, F11, F12, ...) is nothing here.
+// clang-format off
 constexpr std::array kKeys = std::to_array<BiosKey>({
 //   key                       name         none      Shift     Ctrl      Alt
     // The grey cursor block.
@@ -99,6 +100,7 @@ constexpr std::array kKeys = std::to_array<BiosKey>({
     {SDL_SCANCODE_KP_PERIOD,   "KPdot_Del", 0x5300,   0x532E,   kNothing, kNothing},
     {SDL_SCANCODE_KP_ENTER,    "KP_Enter",  0x1C0D,   0x1C0D,   0x1C0A,   kNothing},
 });
+// clang-format on
 
 }  // namespace
 

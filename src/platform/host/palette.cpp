@@ -6,6 +6,7 @@ namespace tavro {
 // green, blue.
 namespace {
 
+// clang-format off
 constexpr auto kLevels = std::to_array<DacColour>({
     /*   0 */ { 0,  0,  0},
     /*   1 */ { 0,  0, 42},
@@ -264,6 +265,7 @@ constexpr auto kLevels = std::to_array<DacColour>({
     /* 254 */ { 0,  0,  0},
     /* 255 */ { 0,  0,  0},
 });
+// clang-format on
 static_assert(kLevels.size() == 256, "the palette has an entry for every index");
 
 }  // namespace

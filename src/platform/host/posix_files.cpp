@@ -17,6 +17,7 @@ struct ErrnoNumber {
   int error;
   std::uint16_t number;
 };
+// clang-format off
 constexpr ErrnoNumber kErrnoNumbers[] = {
     {ENOENT, kErrorPathNotFound},  // Open tells a missing file (2) apart itself
     {ENOTDIR, kErrorPathNotFound},
@@ -38,6 +39,7 @@ constexpr ErrnoNumber kErrnoNumbers[] = {
     {ENODEV, kErrorDriveNotReady},
     {EIO, kErrorGeneralFailure},
 };
+// clang-format on
 
 // How many links a name may go through, as the kernel allows.
 constexpr int kMaxLinks = 40;
@@ -68,6 +70,7 @@ std::uint16_t FileErrorNumber(int error) {
 }  // namespace
 
 FileCalls SystemFileCalls() {
+  // clang-format off
   return {
       .open = [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
       .write = [](int fd, const void* bytes, std::size_t count) {
@@ -87,6 +90,7 @@ FileCalls SystemFileCalls() {
       .rename = [](const char* from, const char* to) { return ::rename(from, to); },
       .unlink = [](const char* path) { return ::unlink(path); },
   };
+  // clang-format on
 }
 
 std::uint16_t PosixFiles::Create(const std::string& name, int& handle) {
