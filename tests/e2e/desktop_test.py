@@ -7,16 +7,12 @@ built icon theme's folder (build/src/platform/host/icons)."""
 
 import os
 import subprocess
-import sys
-import unittest
 
+import tavro_window
 from desktop import WindowManager, frame_extents, x_display
-from tavro_window import CONVERT, Editor, PALETTE, XServer, wait_for
+from tavro_window import CONVERT, FAREWELL, PALETTE, Editor, EditorTestCase, XServer, wait_for
 
-BINARY = None
 ICON_DIR = os.environ.get("TAVRO_ICON_DIR")
-
-FAREWELL = b"Thanks for using Tavro . e-mail : tavro@example.org\n"
 SCREENS = ("1280x1024", "1366x768", "2560x1440")
 
 
@@ -31,7 +27,8 @@ def argb(index):
     return 0xFF000000 | r << 16 | g << 8 | b
 
 
-class DesktopTest(unittest.TestCase):
+class DesktopTest(EditorTestCase):
+    # Each test makes the servers it needs: screens of several sizes, window managers.
     def setUp(self):
         self.closers = []
 
@@ -49,7 +46,7 @@ class DesktopTest(unittest.TestCase):
         return server, None
 
     def start(self, server, **kwargs):
-        editor = Editor(BINARY, server, **kwargs)
+        editor = Editor(EditorTestCase.binary, server, **kwargs)
         self.closers.append(editor.cleanup)
         display = x_display(server)
         self.closers.append(display.close)
@@ -177,5 +174,4 @@ class DesktopTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    BINARY = os.path.abspath(sys.argv[1])
-    unittest.main(argv=[sys.argv[0]] + sys.argv[2:], verbosity=2)
+    tavro_window.main()

@@ -5,38 +5,32 @@ back from weston's.
 Run: wayland_test.py TAVRO_BINARY [TestCase.test_name ...]"""
 
 import os
-import re
-import sys
-import unittest
 
+import tavro_window
 from desktop import Weston, WaylandEditor
-from tavro_window import XServer, wait_for
-
-BINARY = None
-
-FAREWELL = b"Thanks for using Tavro . e-mail : tavro@example.org\n"
-ERROR_LINE = re.compile(rb"^Runtime error (\d{3}) at [0-9A-F]{4}:[0-9A-F]{4}\.\n$")
+from tavro_window import ERROR_LINE, FAREWELL, EditorTestCase, wait_for
 
 
 def cell_pixel(frame, x, y, dx, dy):
     return frame[8 * y + dy][8 * x + dx]
 
 
-class WaylandTest(unittest.TestCase):
+class WaylandTest(EditorTestCase):
     def setUp(self):
-        self.server = XServer()
+        super().setUp()
         self.weston = Weston(self.server)
-        self.editor = None
 
     def tearDown(self):
-        if self.editor:
-            self.editor.cleanup()
+        for editor in self.editors:
+            editor.cleanup()
+        self.editors = []
         self.weston.close()
-        self.server.close()
+        super().tearDown()
 
     def start(self):
-        self.editor = WaylandEditor(BINARY, self.server, self.weston)
-        return self.editor
+        editor = WaylandEditor(EditorTestCase.binary, self.server, self.weston)
+        self.editors.append(editor)
+        return editor
 
     def test_wayland_window_is_black_then_shows_every_frame_exactly(self):
         editor = self.start()
@@ -89,7 +83,6 @@ class WaylandTest(unittest.TestCase):
         status, out, _ = editor.finish()
         self.assertEqual(status, 2)
         self.assertEqual(ERROR_LINE.match(out).group(1), b"002", out)
-        editor.cleanup()
         editor = self.start()
         editor.start_reading()
         editor.keys("ctrl+Pause")
@@ -107,5 +100,4 @@ def _read_whole(path, size):
 
 
 if __name__ == "__main__":
-    BINARY = os.path.abspath(sys.argv[1])
-    unittest.main(argv=[sys.argv[0]] + sys.argv[2:], verbosity=2)
+    tavro_window.main()

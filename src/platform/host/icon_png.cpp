@@ -74,7 +74,8 @@ std::string EncodePng(int width, int height, std::span<const std::uint32_t> pixe
   std::string header;
   Put32(header, static_cast<std::uint32_t>(width));
   Put32(header, static_cast<std::uint32_t>(height));
-  header += std::string("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, deflate, no filter, not interlaced
+  // 8 bits a channel, RGBA, deflate, no filter, not interlaced.
+  header += std::string("\x08\x06\x00\x00\x00", 5);
   std::string raw;
   for (int y = 0; y < height; ++y) {
     raw += '\0';  // the row's filter: none

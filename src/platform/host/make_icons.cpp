@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
     const std::filesystem::path file = dir / "tavro.png";
     const std::string png = tavro::EncodePng(size, size, tavro::IconPixels(size));
     std::FILE* out = error ? nullptr : std::fopen(file.c_str(), "wb");
-    const bool written = out != nullptr && std::fwrite(png.data(), 1, png.size(), out) == png.size();
+    const bool written =
+        out != nullptr && std::fwrite(png.data(), 1, png.size(), out) == png.size();
     if (out == nullptr || std::fclose(out) != 0 || !written) {
       std::fprintf(stderr, "tavro_make_icons: cannot write %s\n", file.c_str());
       return 1;

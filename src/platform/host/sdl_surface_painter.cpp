@@ -37,8 +37,8 @@ void SurfacePainter::FitBand(int w, int h) {
 }
 
 // The picture, scaled to w x h, into `surface` at x, y.
-void SurfacePainter::DrawPicture(const std::uint32_t* picture, SDL_Surface* surface, int x,
-                                 int y, int w, int h) {
+void SurfacePainter::DrawPicture(const std::uint32_t* picture, SDL_Surface* surface, int x, int y,
+                                 int w, int h) {
   const NearestScale scale(kScreenWidth, kScreenHeight, w, h);
   // The palette's ARGB8888 pixels are XRGB8888 pixels too.
   const std::uint32_t format = surface->format->format;
@@ -51,8 +51,7 @@ void SurfacePainter::DrawPicture(const std::uint32_t* picture, SDL_Surface* surf
   FitBand(w, std::min(kBandRows, h));
   for (int first = 0; first < h; first += band_->h) {
     SDL_Rect band{0, 0, w, std::min(band_->h, h - first)};
-    scale.Rows(picture, first, band.h, static_cast<std::uint8_t*>(band_->pixels),
-               band_->pitch);
+    scale.Rows(picture, first, band.h, static_cast<std::uint8_t*>(band_->pixels), band_->pitch);
     SDL_Rect to{x, y + first, band.w, band.h};
     if (SDL_BlitSurface(band_.get(), &band, surface, &to) != 0) SdlFailed(kCannotDraw);
   }
@@ -78,8 +77,7 @@ void SurfacePainter::Paint(const std::uint32_t* picture) {
         {r.x, r.y + r.h, r.w, h - r.y - r.h},  // bottom
     };
     for (const SDL_Rect& bar : bars) {
-      if (bar.w > 0 && bar.h > 0 && SDL_FillRect(surface, &bar, black) != 0)
-        SdlFailed(kCannotDraw);
+      if (bar.w > 0 && bar.h > 0 && SDL_FillRect(surface, &bar, black) != 0) SdlFailed(kCannotDraw);
     }
     if (r.w > 0 && r.h > 0) DrawPicture(picture, surface, r.x, r.y, r.w, r.h);
   }

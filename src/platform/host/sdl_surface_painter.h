@@ -15,8 +15,7 @@ class SurfacePainter final : public WindowPainter {
 
  private:
   void FitBand(int w, int h);
-  void DrawPicture(const std::uint32_t* picture, SDL_Surface* surface, int x, int y, int w,
-                   int h);
+  void DrawPicture(const std::uint32_t* picture, SDL_Surface* surface, int x, int y, int w, int h);
 
   SDL_Window* window_;
   // Only where the window's pixels are not 32-bit RGB: a band of rows of the picture at the

@@ -83,8 +83,8 @@ void SdlVideo::SetIcon() {
   if (SetX11Icons(window_.get(), icons)) return;
   // Elsewhere SDL gives the window one picture, the largest.
   const int size = kIconSizes.back();
-  SurfaceHandle surface(SDL_CreateRGBSurfaceWithFormatFrom(
-      pixels.back().data(), size, size, 32, size * 4, SDL_PIXELFORMAT_ARGB8888));
+  SurfaceHandle surface(SDL_CreateRGBSurfaceWithFormatFrom(pixels.back().data(), size, size, 32,
+                                                           size * 4, SDL_PIXELFORMAT_ARGB8888));
   if (surface == nullptr) SdlFailed("cannot make the window's icon");
   SDL_SetWindowIcon(window_.get(), surface.get());
 }

@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-#include "platform/host/palette.h"
 #include "editor/level.h"
+#include "platform/host/palette.h"
 #include "render/compose.h"
 
 namespace tavro {
@@ -13,11 +13,13 @@ std::vector<std::uint32_t> IconPixels(int size) {
   const std::uint32_t mok = palette[kStartMarkers[0].colour + 5];
   const std::uint32_t black = palette[0];
   const int block = size / kPatternSize;
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size) *
+                                    static_cast<std::size_t>(size));
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
-      const bool set = kMokSprite[static_cast<std::size_t>(y / block)]
-                                 [static_cast<std::size_t>(x / block)] == '#';
+      const bool set =
+          kMokSprite[static_cast<std::size_t>(y / block)][static_cast<std::size_t>(x / block)] ==
+          '#';
       pixels[static_cast<std::size_t>(y * size + x)] = set ? mok : black;
     }
   }

@@ -46,9 +46,8 @@ std::optional<std::vector<unsigned long>> Property32(Display* display, Window wi
   unsigned long count = 0;
   unsigned long after = 0;
   unsigned char* data = nullptr;
-  const int status = XGetWindowProperty(display, window, XInternAtom(display, name, False), 0,
-                                        1024, False, type, &actual_type, &format, &count,
-                                        &after, &data);
+  const int status = XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1024,
+                                        False, type, &actual_type, &format, &count, &after, &data);
   XSync(display, False);
   XSetErrorHandler(previous);
   std::optional<std::vector<unsigned long>> items;
