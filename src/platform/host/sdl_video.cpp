@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include "platform/host/palette.h"
+#include "platform/host/sdl_display.h"
 #include "platform/host/sdl_failed.h"
 #include "platform/host/window_fit.h"
 #include "platform/host/window_icon.h"
@@ -32,7 +33,7 @@ ScreenRect WorkArea(int display) {
 void SdlVideo::OpenWindow(std::string_view title) {
   // The program handles its own signals (host_platform.cpp).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) SdlFailed("cannot start the display");
+  StartDisplay();
   CreateWindow(title);
   painter_ = PainterFor(window_.get(), SDL_GetCurrentVideoDriver());
   SetIcon();
