@@ -103,6 +103,7 @@ def x_display(server):
 WINDOW_MANAGERS = {
     "openbox": ["openbox", "--sm-disable"],
     "icewm": ["icewm"],
+    "fluxbox": ["fluxbox"],
 }
 
 

@@ -92,6 +92,9 @@ class DesktopTest(EditorTestCase):
     def test_icewm_fits_the_frame_in_the_work_area(self):
         self.check_fit("icewm")
 
+    def test_fluxbox_fits_the_frame_in_the_work_area(self):
+        self.check_fit("fluxbox")
+
     def test_icon_is_the_moks_marker_at_three_sizes(self):
         server, _ = self.server(wm="icewm")
         editor, display = self.start(server)
