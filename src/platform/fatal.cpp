@@ -59,6 +59,7 @@ constexpr auto kSourceFiles = std::to_array<std::string_view>({
     "platform/utf8.cpp",
     "platform/host/sdl_display.cpp",
     "platform/host/posix_name_hint.cpp",
+    "platform/host/key_text.cpp",
     "platform/host/window_painter.cpp",
     "platform/host/sdl_surface_painter.cpp",
     "platform/host/sdl_texture_painter.cpp",
