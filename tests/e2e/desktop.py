@@ -32,6 +32,13 @@ _x.XGetGeometry.argtypes = [
     ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
     ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_uint),
     ctypes.POINTER(ctypes.c_uint), ctypes.POINTER(ctypes.c_uint), ctypes.POINTER(ctypes.c_uint)]
+_x.XCreateSimpleWindow.restype = ctypes.c_ulong
+_x.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                   ctypes.c_uint, ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong,
+                                   ctypes.c_ulong]
+_x.XChangeProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong,
+                               ctypes.c_int, ctypes.c_int, ctypes.c_void_p, ctypes.c_int]
+_x.XFlush.argtypes = [ctypes.c_void_p]
 _x.XTranslateCoordinates.argtypes = [
     ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
     ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong)]
@@ -151,6 +158,28 @@ class WindowManager:
             self.process.terminate()
         self.process.wait(timeout=10)
         shutil.rmtree(self.home, ignore_errors=True)
+
+
+class IdleWindowManager:
+    """What a window manager that says it makes windows full-screen, then does nothing,
+    looks like to a program: the properties that announce it, and no one acting on them."""
+
+    def __init__(self, server):
+        self.display = x_display(server)
+        d = self.display
+        check = _x.XCreateSimpleWindow(d.display, d.root, 0, 0, 1, 1, 0, 0, 0)
+        window = (ctypes.c_long * 1)(check)
+        for target in (d.root, check):
+            _x.XChangeProperty(d.display, target, d.atom("_NET_SUPPORTING_WM_CHECK"),
+                               d.atom("WINDOW"), 32, 0, window, 1)
+        supported = (ctypes.c_long * 2)(d.atom("_NET_WM_STATE"),
+                                         d.atom("_NET_WM_STATE_FULLSCREEN"))
+        _x.XChangeProperty(d.display, d.root, d.atom("_NET_SUPPORTED"), d.atom("ATOM"), 32, 0,
+                           supported, 2)
+        _x.XFlush(d.display)
+
+    def close(self):
+        self.display.close()
 
 
 def frame_extents(display, window):

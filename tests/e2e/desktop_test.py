@@ -9,7 +9,7 @@ import os
 import subprocess
 
 import tavro_window
-from desktop import WindowManager, frame_extents, x_display
+from desktop import IdleWindowManager, WindowManager, frame_extents, x_display
 from tavro_window import CONVERT, FAREWELL, PALETTE, Editor, EditorTestCase, XServer, wait_for
 
 ICON_DIR = os.environ.get("TAVRO_ICON_DIR")
@@ -156,6 +156,20 @@ class DesktopTest(EditorTestCase):
         editor.keys("F11")
         wait_for(lambda: display.geometry(editor.window) == before, "the window's old place")
         editor.wait_frame(lambda f: f[12][20] == 25, "the picture in the window")
+        self.quit(editor)
+
+    def test_f11_fills_the_screen_itself_when_the_window_manager_does_nothing(self):
+        server, _ = self.server()
+        manager = IdleWindowManager(server)
+        self.closers.append(manager.close)
+        editor, display = self.start(server)
+        editor.start_reading()
+        before = display.geometry(editor.window)
+        editor.keys("F11")
+        wait_for(lambda: display.geometry(editor.window) == (0, 0, 1280, 1024), "the whole screen")
+        editor.wait_frame(lambda f: f[12][20] == 25, "the picture on the whole screen")
+        editor.keys("F11")
+        wait_for(lambda: display.geometry(editor.window) == before, "the window's old place")
         self.quit(editor)
 
     def test_f11_under_openbox_is_the_window_managers_fullscreen(self):

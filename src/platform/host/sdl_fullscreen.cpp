@@ -10,6 +10,9 @@ namespace {
 
 constexpr Uint32 kDesktop = SDL_WINDOW_FULLSCREEN_DESKTOP;
 
+// How long a window manager has to make the window full-screen.
+constexpr Uint32 kAnswerMs = 500;
+
 void Report(const char* what) { std::fprintf(stderr, "tavro: %s: %s\n", what, SDL_GetError()); }
 
 }  // namespace
@@ -46,10 +49,16 @@ void FullscreenSwitch::TurnOn(SDL_Window* window) {
     Report("cannot switch full screen on");
     return;
   }
+  // SDL reports the switch done when it has asked; a window manager may still do nothing.
+  if (!AwaitX11Size(window, display.w, display.h, kAnswerMs)) {
+    SDL_SetWindowFullscreen(window, 0);
+    Fill(window, display);
+    return;
+  }
   state_ = State::kFullscreen;
 }
 
-// With no window manager to do it, the window covers the screen itself.
+// Where nothing else does it, the window covers the screen itself.
 void FullscreenSwitch::Fill(SDL_Window* window, const SDL_Rect& display) {
   SDL_SetWindowBordered(window, SDL_FALSE);
   SDL_SetWindowPosition(window, display.x, display.y);

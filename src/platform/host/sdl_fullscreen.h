@@ -1,7 +1,8 @@
 #pragma once
 // F11: the window between its place on the desktop and the whole screen. Where the desktop
-// itself cannot make the window full-screen (an X server with no window manager), the window
-// fills the screen on its own: borderless, the display's size, at the display's corner.
+// itself does not make the window full-screen (an X server with no window manager, or one
+// that leaves the window as it was), the window fills the screen on its own: borderless, the
+// display's size, at the display's corner.
 
 #include <SDL.h>
 
