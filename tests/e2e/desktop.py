@@ -228,9 +228,9 @@ class Weston:
             wait_for(self._ready, "weston's socket and window")
             wait_for(self._background_shown, "weston's background")
         except BaseException:
-            self.close()
             with open(os.path.join(self.dir, "weston.log"), "rb") as f:
                 sys.stderr.write(f.read().decode(errors="replace"))
+            self.close()
             raise
         # Its pointer rests in a corner, away from where the client's window opens.
         subprocess.run(["xdotool", "mousemove", "--window", self.window, "1", "1"],
@@ -276,6 +276,7 @@ class Weston:
             self.process.terminate()
         self.process.wait(timeout=10)
         self.log.close()
+        shutil.rmtree(self.dir, ignore_errors=True)
 
 
 def client_area(width, height, pixels, background=WESTON_BACKGROUND):
