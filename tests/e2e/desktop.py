@@ -54,7 +54,9 @@ class XDisplay:
         self.root = _x.XDefaultRootWindow(self.display)
 
     def close(self):
-        _x.XCloseDisplay(self.display)
+        if self.display:
+            _x.XCloseDisplay(self.display)
+            self.display = None
 
     def atom(self, name):
         return _x.XInternAtom(self.display, name.encode(), 0)
@@ -156,7 +158,11 @@ class WindowManager:
         self.display.close()
         if self.process.poll() is None:
             self.process.terminate()
-        self.process.wait(timeout=10)
+        try:
+            self.process.wait(timeout=2)
+        except subprocess.TimeoutExpired:  # fluxbox may take its time over a SIGTERM
+            self.process.kill()
+            self.process.wait(timeout=10)
         shutil.rmtree(self.home, ignore_errors=True)
 
 

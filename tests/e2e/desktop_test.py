@@ -33,8 +33,8 @@ class DesktopTest(EditorTestCase):
         self.closers = []
 
     def tearDown(self):
-        for close in reversed(self.closers):
-            close()
+        while self.closers:
+            self.closers.pop()()
 
     def server(self, size="1280x1024", wm=None):
         server = XServer(size)

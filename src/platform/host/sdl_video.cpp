@@ -54,6 +54,7 @@ void SdlVideo::CreateWindow(std::string_view title) {
 // The window manager frames the window when it maps it; only then are the borders known, and
 // the window is made smaller once if its frame does not fit, before the editor reads a key.
 void SdlVideo::FitFrameToWorkArea() {
+  AwaitX11FrameExtents(window_.get(), kFitTimeoutMs);
   SDL_PumpEvents();
   FrameBorders b{};
   if (SDL_GetWindowBordersSize(window_.get(), &b.top, &b.left, &b.bottom, &b.right) != 0) return;

@@ -60,6 +60,16 @@ std::optional<std::vector<unsigned long>> Property32(Display* display, Window wi
   return items;
 }
 
+// A running window manager names a window of its own on the root, which names itself too; one
+// that has ended may leave the root's property behind.
+bool WindowManagerRuns(Display* display) {
+  const Window root = DefaultRootWindow(display);
+  const auto check = Property32(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+  if (!check || check->empty()) return false;
+  const auto self = Property32(display, (*check)[0], "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+  return self && !self->empty() && (*self)[0] == (*check)[0];
+}
+
 }  // namespace
 
 void SetX11TextTitle(SDL_Window* window, std::string_view utf8) {
@@ -94,6 +104,15 @@ bool SetX11Icons(SDL_Window* window, std::span<const IconPicture> icons) {
   return true;
 }
 
+void AwaitX11FrameExtents(SDL_Window* window, Uint32 timeout_ms) {
+  const std::optional<X11Window> x = X11WindowOf(window);
+  if (!x || !WindowManagerRuns(x->display)) return;
+  const Uint64 deadline = SDL_GetTicks64() + timeout_ms;
+  while (!Property32(x->display, x->window, "_NET_FRAME_EXTENTS", XA_CARDINAL) &&
+         SDL_GetTicks64() < deadline)
+    SDL_Delay(1);
+}
+
 bool AwaitX11Size(SDL_Window* window, int w, int h, Uint32 timeout_ms) {
   const std::optional<X11Window> x = X11WindowOf(window);
   if (!x) return true;
@@ -111,13 +130,8 @@ bool AwaitX11Size(SDL_Window* window, int w, int h, Uint32 timeout_ms) {
 bool DesktopCanFullscreen(SDL_Window* window) {
   const std::optional<X11Window> x = X11WindowOf(window);
   if (!x) return true;
+  if (!WindowManagerRuns(x->display)) return false;
   const Window root = DefaultRootWindow(x->display);
-  // A running window manager names a window of its own on the root, which names itself too;
-  // one that has ended may leave the root's property behind.
-  const auto check = Property32(x->display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
-  if (!check || check->empty()) return false;
-  const auto self = Property32(x->display, (*check)[0], "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
-  if (!self || self->empty() || (*self)[0] != (*check)[0]) return false;
   const auto supported = Property32(x->display, root, "_NET_SUPPORTED", XA_ATOM);
   if (!supported) return false;
   const Atom fullscreen = XInternAtom(x->display, "_NET_WM_STATE_FULLSCREEN", False);

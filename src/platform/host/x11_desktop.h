@@ -25,6 +25,11 @@ struct IconPicture {
 // from; false where the window is not an X11 window.
 bool SetX11Icons(SDL_Window* window, std::span<const IconPicture> icons);
 
+// Waits up to timeout_ms for the window manager to say how thick the frame it put around the
+// window is (_NET_FRAME_EXTENTS), which it may do a moment after the window was mapped.
+// Returns at once where no window manager runs, or on another video driver.
+void AwaitX11FrameExtents(SDL_Window* window, Uint32 timeout_ms);
+
 // Waits up to timeout_ms for the X server to give the window this size (a window manager
 // answers a request to resize a framed window in its own time). True at once on another
 // video driver, where SDL's size is the window's.
