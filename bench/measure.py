@@ -22,6 +22,8 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 from tavro_window import Editor, XServer  # noqa: E402
+from desktop import Weston, WaylandEditor  # noqa: E402
+import check_bench  # noqa: E402
 
 RUNS = 15           # of every whole-program figure, after one that is not counted
 KEYS = 500          # timed keys of each kind in each run
@@ -190,17 +192,19 @@ def designer_keys(count):
 TWO_CHARACTER_KEYS = {"Right", "Left", "Up", "Down", "F1", "F2", "F3", "F4", "F5"}
 
 
-def key_to_screen(server, latency_binary, recovery=True):
+def key_to_screen(server, latency_binary, recovery=True, weston=None):
     """Microseconds from each key's press entering SDL's queue to the present that shows it,
-    timed inside the editor by build/bench/tavro_key_latency, with the editor keeping its
-    recovery copy, or with the copy turned off: keys of a level designer at work, which change
-    the level, so that the copy is written."""
+    with the editor keeping its recovery copy, or with the copy turned off; with `weston`,
+    the editor is its Wayland client."""
     keys = designer_keys(LATENCY_KEYS)
     saved_env = server.env
     if not recovery:
         server.env = dict(server.env, TAVRO_RECOVERY="0")
     try:
-        editor = Editor(latency_binary, server)
+        if weston:
+            editor = WaylandEditor(latency_binary, server, weston)
+        else:
+            editor = Editor(latency_binary, server)
     finally:
         server.env = saved_env
     try:
@@ -257,6 +261,19 @@ def main():
                 key_to_screen(server, latency_binary, recovery)[0]))
     finally:
         server.close()
+    check = check_bench.measure(os.path.join(build, "src", "tool", "tavro-level"))
+    # The designer's keys under a Wayland compositor, itself a window of another private
+    # server, beside the same keys on X.
+    server = XServer()
+    try:
+        latency, one, two = key_to_screen(server, latency_binary)
+        weston = Weston(server)
+        try:
+            wayland, wayland_one, wayland_two = key_to_screen(server, latency_binary, weston=weston)
+        finally:
+            weston.close()
+    finally:
+        server.close()
 
     rows = []
 
@@ -294,6 +311,22 @@ def main():
                  len(medians[True]), "on %s ms; off %s ms" % (runs(True), runs(False)),
                  "run-to-run spread %.2f ms" % (noise / 1e3), "%.2f" % (on / off),
                  "on − off ≤ the spread", verdict(on - off <= noise)))
+
+    ratio = round(check["check"] / check["cat"], 2)
+    rows.append(("tavro-level check, %s level files in one call" % "{:,}".format(
+                     check_bench.FILES), "%.0f ms" % (check["check"] * 1e3),
+                 "cat of the same files to /dev/null %.0f ms" % (check["cat"] * 1e3),
+                 "%.2f" % ratio, "≤ 2 × cat", verdict(ratio <= 2)))
+    median = statistics.median(latency) / 1e3
+    rows.append(("key to screen under Wayland (weston), designer's keys, median of %d keys" %
+                 len(wayland), "%.2f ms" % (statistics.median(wayland) / 1e3),
+                 "X11 %.2f ms" % median, "", "", ""))
+    rows.append(("… keys of one character (%d)" % len(wayland_one),
+                 "%.2f ms" % (statistics.median(wayland_one) / 1e3),
+                 "X11 %.2f ms" % (statistics.median(one) / 1e3), "", "", ""))
+    rows.append(("… keys of two characters: arrows, F1..F5 (%d)" % len(wayland_two),
+                 "%.2f ms" % (statistics.median(wayland_two) / 1e3),
+                 "X11 %.2f ms" % (statistics.median(two) / 1e3), "", "", ""))
 
     # The whole program: each figure beside its floor in the same runs; a ratio of medians.
     editors = ["tavro"] + (["before"] if before else [])

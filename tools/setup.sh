@@ -20,9 +20,13 @@ if [ "$mode" = test ] || [ "$mode" = bench ]; then
   # To drive the real program in a real window.
   packages+=(python3 xvfb xauth xdotool imagemagick x11-apps x11-utils x11-xserver-utils
     x11-xkb-utils)
+  # Real desktops: three window managers, and a Wayland compositor that runs in an X window.
+  packages+=(openbox icewm fluxbox weston)
   # The general tile editor: tavro-level's maps are checked against it, run headless, and
   # the whole-program benchmarks measure the editor beside it.
   packages+=(tiled)
+  # tavro-level's text diffs through the real git, and a terminal for its standard output.
+  packages+=(git bsdutils)
   # The install's checks: the Debian package and lintian, the man pages, the completion.
   packages+=(dpkg-dev file lintian groff-base man-db bash-completion pkg-config)
 fi
