@@ -2,6 +2,7 @@
 // present's conversion to the window's pixels against a plain table lookup of every byte.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "editor/level.h"
 #include "editor/program.h"
 #include "platform/host/palette.h"
+#include "platform/host/scale.h"
 #include "render/compose.h"
 #include "render/frame_buffer.h"
 
@@ -101,6 +103,42 @@ void BM_FloorTableLookup(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FloorTableLookup);
+
+// The converted frame scaled into a window of 1280 x 960, the editor's window on a desktop of
+// 1280 x 1024, against filling such a window's pixels with one colour, as the minimal SDL2
+// program of the whole-program floor does on each key.
+constexpr int kWindowWidth = 1280;
+constexpr int kWindowHeight = 960;
+
+std::vector<std::uint32_t>& TheWindow() {
+  static std::vector<std::uint32_t> window(std::size_t{kWindowWidth} * kWindowHeight);
+  return window;
+}
+
+void BM_ScaleIntoWindow(benchmark::State& state) {
+  Conversion& c = TheConversion();
+  ToArgb8888(c.frame.data(), kScreenWidth, kScreenHeight, c.pixels.data(), kScreenWidth * 4);
+  std::vector<std::uint32_t>& window = TheWindow();
+  const NearestScale scale(kScreenWidth, kScreenHeight, kWindowWidth, kWindowHeight);
+  for (auto _ : state) {
+    scale.Rows(c.pixels.data(), 0, kWindowHeight, reinterpret_cast<std::uint8_t*>(window.data()),
+               kWindowWidth * 4);
+    benchmark::DoNotOptimize(window.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ScaleIntoWindow);
+
+void BM_FloorFillWindow(benchmark::State& state) {
+  std::vector<std::uint32_t>& window = TheWindow();
+  std::uint32_t colour = 0;
+  for (auto _ : state) {
+    std::fill(window.begin(), window.end(), ++colour);
+    benchmark::DoNotOptimize(window.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_FloorFillWindow);
 
 }  // namespace
 }  // namespace tavro::bench

@@ -1,16 +1,18 @@
 """Measures Tavro and prints one Markdown table: the benchmarks of the core beside the floors
-they ran with, then the whole program in a real window under Xvfb (start-up and memory beside
-Tiled's on the same X server, key to screen, idle processor time).
+they ran with, then the whole program in a real window under Xvfb beside two floors on the
+same X server, the programs taking turns: a bare Xlib window and a minimal SDL2 program that
+draws into its window's surface as the editor does (bench/floors/). The window is watched from
+outside by bench/observer.cpp: start-up to the mapped window and to its first pixels, key to
+screen, resident memory; idle processor time and wake-ups come from /proc.
 
-Run: measure.py BUILD_DIR (bench/run.sh builds first and passes it)."""
+Run: measure.py BUILD_DIR [BEFORE_TAVRO] (bench/run.sh builds first and passes BUILD_DIR).
+With BEFORE_TAVRO, another build of the editor is measured in the same runs, for a table of
+before and after."""
 
-import ctypes
-import ctypes.util
+import glob
 import json
 import os
 import random
-import select
-import shutil
 import statistics
 import subprocess
 import sys
@@ -19,15 +21,21 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
-from desktop import Weston, WaylandEditor  # noqa: E402
 from tavro_window import Editor, XServer  # noqa: E402
+from desktop import Weston, WaylandEditor  # noqa: E402
 import check_bench  # noqa: E402
 
-STARTS = 5          # start-ups of each program, after one that is not counted
-LATENCY_KEYS = 1000
+RUNS = 15           # of every whole-program figure, after one that is not counted
+KEYS = 500          # timed keys of each kind in each run
 IDLE_SECONDS = 10
+LATENCY_KEYS = 1000  # of a level designer, in each run with the recovery copy on or off
 REPETITIONS = 10    # of each benchmark, in random order; the fastest counts, as the least
                     # disturbed by whatever else the machine runs
+# Window pixels that each timed key changes: the picture's top-left corner, where the cursor
+# moves between cells (1, 1) and (2, 1) and shows the selected tile. N and E step the tile
+# up and down (a key of one character), Right and Left move the cursor (two characters).
+CHECK = "0,0,160,100"
+PAIRS = ("n,e", "Right,Left")
 
 # --- Benchmarks of the core -------------------------------------------------------------------
 
@@ -53,73 +61,38 @@ def run_benchmarks(binary):
     return best
 
 
-# --- X server helpers -------------------------------------------------------------------------
+# --- Whole-program figures ----------------------------------------------------------------------
 
-class _XMapEvent(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                ("display", ctypes.c_void_p), ("event", ctypes.c_ulong),
-                ("window", ctypes.c_ulong), ("override_redirect", ctypes.c_int)]
-
-
-class _XEvent(ctypes.Union):
-    _fields_ = [("type", ctypes.c_int), ("xmap", _XMapEvent), ("pad", ctypes.c_long * 24)]
-
-
-class MapWatch:
-    """Tells when a top-level window is mapped on the server: MapNotify on the root window."""
-
-    MAP_NOTIFY = 19
-    SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
-
-    def __init__(self, display_name):
-        x = ctypes.CDLL(ctypes.util.find_library("X11"))
-        x.XOpenDisplay.restype = ctypes.c_void_p
-        x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        x.XDefaultRootWindow.restype = ctypes.c_ulong
-        x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-        x.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
-        x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-        x.XPending.argtypes = [ctypes.c_void_p]
-        x.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(_XEvent)]
-        x.XConnectionNumber.argtypes = [ctypes.c_void_p]
-        x.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        self.x = x
-        self.display = x.XOpenDisplay(display_name.encode())
-        if not self.display:
-            raise RuntimeError("cannot open display " + display_name)
-        x.XSelectInput(self.display, x.XDefaultRootWindow(self.display),
-                       self.SUBSTRUCTURE_NOTIFY_MASK)
-        x.XSync(self.display, 0)
-        self.fd = x.XConnectionNumber(self.display)
-
-    def drain(self):
-        event = _XEvent()
-        while self.x.XPending(self.display):
-            self.x.XNextEvent(self.display, ctypes.byref(event))
-
-    def wait_for_map(self, timeout=30.0):
-        """The time at which the next ordinary top-level window is mapped."""
-        deadline = time.monotonic() + timeout
-        event = _XEvent()
-        while True:
-            while self.x.XPending(self.display):
-                self.x.XNextEvent(self.display, ctypes.byref(event))
-                if event.type == self.MAP_NOTIFY and not event.xmap.override_redirect:
-                    return time.monotonic()
-            left = deadline - time.monotonic()
-            if left <= 0:
-                raise RuntimeError("no window was mapped")
-            select.select([self.fd], [], [], left)
-
-    def close(self):
-        self.x.XCloseDisplay(self.display)
+def observe(server, observer, argv, cwd, keys):
+    """One start of a program watched by the observer: map and first-pixel ms, resident kB
+    after the keys, and per pair of keys the microseconds of each."""
+    args = [observer]
+    if keys:
+        args += ["--keys", str(KEYS), "--check", CHECK]
+        for pair in PAIRS:
+            args += ["--pair", pair]
+    run = subprocess.run(args + ["--"] + argv, cwd=cwd, env=server.env, capture_output=True,
+                         text=True, timeout=300)
+    if run.returncode != 0:
+        raise RuntimeError("the observer failed on %s:\n%s" % (argv[0], run.stderr))
+    seen = {"keys": {}}
+    for line in run.stdout.splitlines():
+        fields = line.split()
+        if fields[0] == "keys":
+            seen["keys"][fields[1]] = [int(v) for v in fields[2:]]
+        else:
+            seen[fields[0]] = float(fields[1])
+    return seen
 
 
-def resident_kb(pid):
-    for line in open("/proc/%d/status" % pid):
-        if line.startswith("VmRSS:"):
-            return int(line.split()[1])
-    raise RuntimeError("no VmRSS for %d" % pid)
+def task_switches(pid):
+    """Voluntary context switches of every thread: each one is a wake-up after a sleep."""
+    total = 0
+    for status in glob.glob("/proc/%d/task/*/status" % pid):
+        for line in open(status):
+            if line.startswith("voluntary_ctxt_switches:"):
+                total += int(line.split()[1])
+    return total
 
 
 def cpu_ticks(pid):
@@ -127,98 +100,74 @@ def cpu_ticks(pid):
     return int(fields[11]) + int(fields[12])  # utime + stime, every thread
 
 
-def small_map(path):
-    """A map the size of a level: 20 x 22 tiles of 8 x 8, one empty layer."""
-    rows = ",\n".join([",".join(["0"] * 20)] * 22)
-    with open(path, "w") as f:
-        f.write('<?xml version="1.0" encoding="UTF-8"?>\n'
-                '<map version="1.8" orientation="orthogonal" renderorder="right-down" '
-                'width="20" height="22" tilewidth="8" tileheight="8" infinite="0" '
-                'nextlayerid="2" nextobjectid="1">\n'
-                ' <layer id="1" name="Level" width="20" height="22">\n'
-                '  <data encoding="csv">\n' + rows + '\n</data>\n </layer>\n</map>\n')
-
-
-# --- Whole-program figures ----------------------------------------------------------------------
-
-def tiled_env(server, home):
-    """Tiled with a home of its own, kept from one start to the next as a user's would be."""
-    os.makedirs(home + "/run", mode=0o700, exist_ok=True)
-    return dict(server.env, HOME=home, XDG_CONFIG_HOME=home + "/config",
-                XDG_CACHE_HOME=home + "/cache", XDG_DATA_HOME=home + "/data",
-                XDG_RUNTIME_DIR=home + "/run")
-
-
-def start_ups(server, tavro, home):
-    """Median seconds from exec to mapped window of the editor and of Tiled opening a small
-    map, taking turns on the same server, each after one start that is not counted."""
-    env = tiled_env(server, home)
-    level_dir = os.path.join(home, "level")
-    os.makedirs(level_dir, exist_ok=True)
-    watch = MapWatch(server.display)
-    times = {"tavro": [], "tiled": []}
+def idle_run(server, programs, cwd):
+    """Percent of a core and wake-ups per second of each program over IDLE_SECONDS with its
+    window open and showing a frame, all of them idle side by side."""
+    running = {}
     try:
-        for run in range(STARTS + 1):
-            for name in ("tavro", "tiled"):
-                argv = [tavro, "LEVEL1"] if name == "tavro" else ["tiled", home + "/level.tmx"]
-                watch.drain()
-                started = time.monotonic()
-                process = subprocess.Popen(argv, cwd=level_dir, env=env, stdin=subprocess.DEVNULL,
-                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-                try:
-                    mapped = watch.wait_for_map()
-                finally:
-                    process.kill()
-                    process.wait()
-                if run > 0:
-                    times[name].append(mapped - started)
-    finally:
-        watch.close()
-    return {k: statistics.median(v) for k, v in times.items()}
-
-
-def resident_memory(server, tavro, home):
-    """Resident kB of an editing session (the first frame and a few dozen edits after it) and
-    of Tiled with the small map open, two seconds after its window came."""
-    editor = Editor(tavro, server)
-    try:
-        editor.start_reading()
-        editor.keys(*(["Right", "Return", "Down", "Return", "3", "Return", "F1", "n"] * 5))
+        for name, argv in programs.items():
+            running[name] = subprocess.Popen(argv, cwd=cwd, env=server.env,
+                                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                             stderr=subprocess.DEVNULL)
+        for name, process in running.items():
+            found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid",
+                                    str(process.pid)], env=server.env, capture_output=True,
+                                   text=True, timeout=30, check=True)
+            window = found.stdout.split()[0]
+            # The editor's first frame comes with its first key.
+            subprocess.run(["xdotool", "windowfocus", "--sync", window, "key", "n"],
+                           env=server.env, check=True, timeout=30)
         time.sleep(1)
-        memory = {"tavro": resident_kb(editor.process.pid)}
-    finally:
-        editor.cleanup()
-    watch = MapWatch(server.display)
-    process = subprocess.Popen(["tiled", home + "/level.tmx"], env=tiled_env(server, home),
-                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL)
-    try:
-        watch.wait_for_map()
-        time.sleep(2)
-        memory["tiled"] = resident_kb(process.pid)
-    finally:
-        process.kill()
-        process.wait()
-        watch.close()
-    return memory
-
-
-def idle_cpu(server, tavro):
-    """Percent of one core the editor uses over IDLE_SECONDS with no key, after its first
-    frame."""
-    editor = Editor(tavro, server)
-    try:
-        editor.start_reading()
-        time.sleep(1)
-        before = cpu_ticks(editor.process.pid)
+        before = {n: (cpu_ticks(p.pid), task_switches(p.pid)) for n, p in running.items()}
         t0 = time.monotonic()
         time.sleep(IDLE_SECONDS)
-        after = cpu_ticks(editor.process.pid)
+        after = {n: (cpu_ticks(p.pid), task_switches(p.pid)) for n, p in running.items()}
         elapsed = time.monotonic() - t0
     finally:
-        editor.cleanup()
-    return 100.0 * (after - before) / os.sysconf("SC_CLK_TCK") / elapsed
+        for process in running.values():
+            process.kill()
+            process.wait()
+    ticks = os.sysconf("SC_CLK_TCK")
+    return {n: (100.0 * (after[n][0] - before[n][0]) / ticks / elapsed,
+                (after[n][1] - before[n][1]) / elapsed) for n in running}
 
+
+def whole_program(build, before):
+    """Every whole-program figure of each program, a list with one entry per run."""
+    observer = os.path.join(build, "bench", "tavro_observer")
+    programs = {"xlib": [os.path.join(build, "bench", "floor_xlib_window")],
+                "sdl": [os.path.join(build, "bench", "floor_sdl_window")],
+                "tavro": [os.path.join(build, "src", "tavro"), "LEVEL1"]}
+    if before:
+        programs["before"] = [before, "LEVEL1"]
+    figures = {name: [] for name in programs}
+    idle = {name: [] for name in programs if name != "xlib"}
+    rng = random.Random(14)
+    server = XServer()
+    work = tempfile.mkdtemp(prefix="tavro-bench-")
+    try:
+        for run in range(RUNS + 1):
+            order = list(programs)
+            rng.shuffle(order)
+            for name in order:
+                seen = observe(server, observer, programs[name], work, keys=name != "xlib")
+                if run > 0:
+                    figures[name].append(seen)
+        for run in range(RUNS):
+            for name, value in idle_run(server, {n: programs[n] for n in idle}, work).items():
+                idle[name].append(value)
+    finally:
+        server.close()
+    return figures, idle
+
+
+def spread(values, fmt):
+    """Median, then the range in brackets."""
+    return (fmt + " (" + fmt + "–" + fmt + ")") % (statistics.median(values), min(values),
+                                                   max(values))
+
+
+# --- The recovery copy's share of key to screen ---------------------------------------------------
 
 # The keys of a level designer at work: mostly moves, then stamps, tile selections and now and
 # then a start marker. Arrows and function keys are two characters, so two frames.
@@ -287,37 +236,37 @@ def time_text(ns):
     return "%.0f ns" % ns
 
 
+def percentile(values, p):
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(len(ordered) * p / 100))]
+
+
 def verdict(ok):
-    return "yes" if ok else "**no**"
+    return "met" if ok else "**not met**"
 
 
 def main():
     build = os.path.abspath(sys.argv[1])
-    tavro = os.path.join(build, "src", "tavro")
-    latency_binary = os.path.join(build, "bench", "tavro_key_latency")
+    before = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else None
     bench = run_benchmarks(os.path.join(build, "bench", "tavro_bench"))
-    check = check_bench.measure(os.path.join(build, "src", "tool", "tavro-level"))
-
+    figures, idle = whole_program(build, before)
+    # The copy's share of key to screen, against the run to run noise: runs with the copy off
+    # and on, taken in turn.
     server = XServer()
-    home = tempfile.mkdtemp(prefix="tavro-bench-")
     try:
-        small_map(os.path.join(home, "level.tmx"))
-        starts = start_ups(server, tavro, home)
-        memory = resident_memory(server, tavro, home)
-        idle = idle_cpu(server, tavro)
-        latency, one, two = key_to_screen(server, latency_binary)
-        # The copy's share of key to screen, against the run to run noise: runs with the copy
-        # off and on, taken in turn.
-        medians = {True: [statistics.median(latency)], False: []}
-        for recovery in (False, True, False):
+        latency_binary = os.path.join(build, "bench", "tavro_key_latency")
+        medians = {True: [], False: []}
+        for recovery in (True, False, True, False):
             medians[recovery].append(statistics.median(
                 key_to_screen(server, latency_binary, recovery)[0]))
     finally:
         server.close()
-        shutil.rmtree(home, ignore_errors=True)
-    # The same keys under a Wayland compositor, itself a window of another private server.
+    check = check_bench.measure(os.path.join(build, "src", "tool", "tavro-level"))
+    # The designer's keys under a Wayland compositor, itself a window of another private
+    # server, beside the same keys on X.
     server = XServer()
     try:
+        latency, one, two = key_to_screen(server, latency_binary)
         weston = Weston(server)
         try:
             wayland, wayland_one, wayland_two = key_to_screen(server, latency_binary, weston=weston)
@@ -355,29 +304,6 @@ def main():
     against_floor("recovery copy, one key that changes the level (flushed to disk)",
                   "BM_RecoveryCopyPerChangedKey", "the same bytes written, flushed, renamed "
                   "by hand", "BM_FloorFlushedRename")
-    ratio = round(check["check"] / check["cat"], 2)
-    rows.append(("tavro-level check, %s level files in one call" % "{:,}".format(
-                     check_bench.FILES), "%.0f ms" % (check["check"] * 1e3),
-                 "cat of the same files to /dev/null %.0f ms" % (check["cat"] * 1e3),
-                 "%.2f" % ratio, "≤ 2 × cat", verdict(ratio <= 2)))
-    sooner = round(starts["tiled"] / starts["tavro"], 1)
-    rows.append(("start-up, exec to mapped window (median of %d)" % STARTS,
-                 "%.0f ms" % (starts["tavro"] * 1e3), "Tiled %.0f ms" % (starts["tiled"] * 1e3),
-                 "%.1f times sooner" % sooner, "≥ 4 times sooner", verdict(sooner >= 4)))
-    median = round(statistics.median(latency) / 1e3, 2)
-    rows.append(("key to screen, median of %d keys" % len(latency), "%.2f ms" % median,
-                 "target 2 ms", "%.2f" % (median / 2), "< 2 ms", verdict(median < 2)))
-    rows.append(("… keys of one character (%d)" % len(one),
-                 "%.2f ms" % (statistics.median(one) / 1e3), "one frame", "", "", ""))
-    rows.append(("… keys of two characters: arrows, F1..F5 (%d)" % len(two),
-                 "%.2f ms" % (statistics.median(two) / 1e3), "two frames", "", "", ""))
-    rows.append(("key to screen under Wayland (weston), median of %d keys" % len(wayland),
-                 "%.2f ms" % (statistics.median(wayland) / 1e3), "X11 %.2f ms" % median, "", "",
-                 ""))
-    rows.append(("… keys of one character (%d)" % len(wayland_one),
-                 "%.2f ms" % (statistics.median(wayland_one) / 1e3), "one frame", "", "", ""))
-    rows.append(("… keys of two characters: arrows, F1..F5 (%d)" % len(wayland_two),
-                 "%.2f ms" % (statistics.median(wayland_two) / 1e3), "two frames", "", "", ""))
     runs = lambda recovery: ", ".join("%.2f" % (m / 1e3) for m in medians[recovery])
     on, off = statistics.mean(medians[True]), statistics.mean(medians[False])
     noise = max(max(medians[r]) - min(medians[r]) for r in (True, False))
@@ -385,15 +311,72 @@ def main():
                  len(medians[True]), "on %s ms; off %s ms" % (runs(True), runs(False)),
                  "run-to-run spread %.2f ms" % (noise / 1e3), "%.2f" % (on / off),
                  "on − off ≤ the spread", verdict(on - off <= noise)))
-    idle = round(idle, 2)
-    rows.append(("idle processor time over %d s" % IDLE_SECONDS, "%.2f %% of one core" % idle,
-                 "target 1 %", "%.2f" % (idle / 1), "< 1 %", verdict(idle < 1)))
-    share = round(memory["tiled"] / memory["tavro"], 1)
-    rows.append(("resident memory, editing session", "%.1f MB" % (memory["tavro"] / 1024),
-                 "Tiled %.1f MB" % (memory["tiled"] / 1024), "1/%.1f of Tiled's" % share,
-                 "≤ 1/6 of Tiled's", verdict(share >= 6)))
 
-    print("| figure | measured | floor or reference | ratio | target | met |")
+    ratio = round(check["check"] / check["cat"], 2)
+    rows.append(("tavro-level check, %s level files in one call" % "{:,}".format(
+                     check_bench.FILES), "%.0f ms" % (check["check"] * 1e3),
+                 "cat of the same files to /dev/null %.0f ms" % (check["cat"] * 1e3),
+                 "%.2f" % ratio, "≤ 2 × cat", verdict(ratio <= 2)))
+    median = statistics.median(latency) / 1e3
+    rows.append(("key to screen under Wayland (weston), designer's keys, median of %d keys" %
+                 len(wayland), "%.2f ms" % (statistics.median(wayland) / 1e3),
+                 "X11 %.2f ms" % median, "", "", ""))
+    rows.append(("… keys of one character (%d)" % len(wayland_one),
+                 "%.2f ms" % (statistics.median(wayland_one) / 1e3),
+                 "X11 %.2f ms" % (statistics.median(one) / 1e3), "", "", ""))
+    rows.append(("… keys of two characters: arrows, F1..F5 (%d)" % len(wayland_two),
+                 "%.2f ms" % (statistics.median(wayland_two) / 1e3),
+                 "X11 %.2f ms" % (statistics.median(two) / 1e3), "", "", ""))
+
+    # The whole program: each figure beside its floor in the same runs; a ratio of medians.
+    editors = ["tavro"] + (["before"] if before else [])
+    label = {"tavro": "Tavro", "before": "Tavro before"}
+
+    def per_run(name, f):
+        return [f(seen) for seen in figures[name]]
+
+    def whole_row(what, f, unit, floor_name, target):
+        floor = per_run(floor_name, f)
+        floor_text = "%s %s %s" % ("bare Xlib" if floor_name == "xlib" else "minimal SDL2",
+                                   spread(floor, "%.2f"), unit)
+        for name in editors:
+            mine = per_run(name, f)
+            ratio = round(statistics.median(mine) / statistics.median(floor), 2)
+            met = ratio <= target if target else None
+            rows.append(("%s, %s" % (what, label[name]), spread(mine, "%.2f") + " " + unit,
+                         floor_text, "%.2f" % ratio,
+                         "≤ %g × minimal SDL2" % target if target else "—",
+                         verdict(met) if target else "—"))
+
+    whole_row("exec to mapped window, ms", lambda s: s["map-ms"], "ms", "sdl", 0.8)
+    whole_row("exec to mapped window beside bare Xlib, ms", lambda s: s["map-ms"], "ms", "xlib",
+              None)
+    whole_row("exec to first pixels, ms", lambda s: s["damage-ms"], "ms", "sdl", 0.8)
+    whole_row("key to screen, N and E (one character), median of %d keys, ms" % KEYS,
+              lambda s: statistics.median(s["keys"]["n,e"]) / 1e3, "ms", "sdl", 1.25)
+    whole_row("key to screen, Right and Left (two characters), median of %d keys, ms" % KEYS,
+              lambda s: statistics.median(s["keys"]["Right,Left"]) / 1e3, "ms", "sdl", 1.25)
+    whole_row("key to screen, N and E, 99th percentile, ms",
+              lambda s: percentile(s["keys"]["n,e"], 99) / 1e3, "ms", "sdl", 2)
+    whole_row("key to screen, Right and Left, 99th percentile, ms",
+              lambda s: percentile(s["keys"]["Right,Left"], 99) / 1e3, "ms", "sdl", 2)
+    whole_row("resident memory after the keys, MB", lambda s: s["rss-kb"] / 1024, "MB", "sdl",
+              1.15)
+    for name in editors:
+        cpu = [c for c, _ in idle[name]]
+        wakeups = [w for _, w in idle[name]]
+        floor_cpu = [c for c, _ in idle["sdl"]]
+        floor_wakeups = [w for _, w in idle["sdl"]]
+        rows.append(("idle processor time over %d s, %s" % (IDLE_SECONDS, label[name]),
+                     spread(cpu, "%.2f") + " %", "minimal SDL2 " + spread(floor_cpu, "%.2f") +
+                     " %", "—", "0.00 %", verdict(round(statistics.median(cpu), 2) == 0)))
+        rows.append(("idle wake-ups per second, %s" % label[name], spread(wakeups, "%.1f"),
+                     "minimal SDL2 " + spread(floor_wakeups, "%.1f"), "—", "≤ 1",
+                     verdict(statistics.median(wakeups) <= 1)))
+
+    print("Whole-program figures: median (range) over %d runs." % RUNS)
+    print()
+    print("| figure | measured | floor | ratio | target | met |")
     print("|---|---|---|---|---|---|")
     for row in rows:
         print("| " + " | ".join(row) + " |")

@@ -15,6 +15,8 @@ packages+=(libpng-dev libpugixml-dev nlohmann-json3-dev zlib1g-dev libzstd-dev)
 if [ "$mode" = test ] || [ "$mode" = bench ]; then
   # The unit tests and the benchmarks.
   packages+=(libgtest-dev libbenchmark-dev)
+  # The benchmarks' observer of a window, a client of the X server's DAMAGE and XTEST.
+  packages+=(libxdamage-dev libxtst-dev)
   # To drive the real program in a real window.
   packages+=(python3 xvfb xauth xdotool imagemagick x11-apps x11-utils x11-xserver-utils
     x11-xkb-utils)

@@ -84,6 +84,7 @@ constexpr auto kSourceFiles = std::to_array<std::string_view>({
     "tool/diff.cpp",
     "tool/sheet.cpp",
     "tool/world.cpp",
+    "platform/host/x11_background.cpp",
 });
 
 bool EndsWithPath(std::string_view path, std::string_view tail) {

@@ -16,8 +16,10 @@ struct Keystroke {
 class KeyboardHost {
  public:
   virtual ~KeyboardHost() = default;
-  // True when a keystroke waits. When none does, the host may take the processor for a few
-  // milliseconds, but returns at once when a key arrives.
+  // True when a keystroke waits. When none does, the host may first wait for something to
+  // happen in the window (a key, or a redraw it does itself), and returns at once when it
+  // does; but the first false after a keystroke is taken comes at once, so that the caller
+  // can do what waits for a pause in the typing.
   virtual bool KeystrokeWaiting() = 0;
   // The oldest waiting keystroke, taken out of the queue; waits for one if there is none.
   virtual Keystroke TakeKeystroke() = 0;
@@ -26,7 +28,8 @@ class KeyboardHost {
 };
 
 // True when a character can be read: the second half of an extended key, or a keystroke
-// waiting. Never waits, never takes anything.
+// waiting. Takes nothing; with nothing waiting, the host may wait for the window's next
+// event before it answers.
 bool KeyPressed();
 // The next character: a pending scan code first; else the next keystroke's character, or 0
 // for a key without one, whose scan code is then pending. Waits for a keystroke if needed.

@@ -4,6 +4,8 @@ Run: editor_test.py TAVRO_BINARY [TestCase.test_name ...]"""
 
 import os
 import signal
+import subprocess
+import time
 
 import tavro_window
 from tavro_window import (ERROR_LINE, FAREWELL, EditorTestCase, export_text, new_level_raw,
@@ -34,6 +36,21 @@ class EditorTest(EditorTestCase):
         self.assertEqual(cell_pixel(frame, 1, 1, 4, 4), 75)
         self.assertEqual(cell_pixel(frame, 1, 1, 1, 1), 0)
         self.assertEqual(editor.title(), "Tavro - LEVEL1 - 1,1 - tile 1")
+
+    def test_resizing_the_idle_window_draws_it_again(self):
+        editor = self.start()
+        self.resize(editor, 800, 500)
+        frame = editor.frame()
+        self.assertTrue(all(v == 0 for row in frame for v in row), "not black before a key")
+        self.resize(editor, 1280, 960)
+        shown = editor.start_reading()
+        time.sleep(0.5)  # the editor is waiting for its next event
+        self.resize(editor, 640, 600)
+        editor.wait_frame(lambda f: f == shown, "the picture drawn again at the new size")
+
+    def resize(self, editor, width, height):
+        subprocess.run(["xdotool", "windowsize", "--sync", editor.window, str(width),
+                        str(height)], env=self.server.env, check=True, timeout=10)
 
     def test_right_arrow_moves_the_cursor(self):
         editor = self.start()

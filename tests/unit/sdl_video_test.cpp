@@ -204,6 +204,27 @@ TEST_F(SdlVideoTest, APresentReplacesTheWholePicture) {
 
 // Full screen is the desktop's own where it can do it; on an X server without a window
 // manager (the e2e run of this test) the window covers the display itself, borderless.
+TEST_F(SdlVideoTest, OnlyAFrameThatDiffersFromTheOneShownIsDrawnAgain) {
+  std::vector<std::uint8_t> frame(64000, 4);
+  video_.Present(frame.data());
+  frame.back() = 15;  // the last pixel alone differs: still a new picture
+  video_.Present(frame.data());
+  int w = 0, h = 0;
+  auto screen = ReadBack(&w, &h);
+  ExpectPicture(screen, w, h, 0, 0, w, h, frame);
+
+  // A mark in the window's buffer shows whether the window was drawn again.
+  SDL_Surface* surface = SDL_GetWindowSurface(video_.window());
+  ASSERT_NE(surface, nullptr);
+  const Uint32 mark = SDL_MapRGB(surface->format, 1, 2, 3);
+  static_cast<Uint32*>(surface->pixels)[0] = mark;
+  video_.Present(frame.data());  // the same frame: the window is left as it is
+  EXPECT_EQ(static_cast<Uint32*>(surface->pixels)[0], mark);
+  video_.Redraw();  // the desktop asking for it: drawn whole again
+  screen = ReadBack(&w, &h);
+  ExpectPicture(screen, w, h, 0, 0, w, h, frame);
+}
+
 TEST_F(SdlVideoTest, FullscreenTogglesAndShowsTheFrameAgain) {
   const auto frame = EveryIndex();
   video_.Present(frame.data());

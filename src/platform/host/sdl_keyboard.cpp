@@ -15,9 +15,13 @@ namespace tavro {
 
 namespace {
 
-// Long enough for the idle editor's polling to leave the processor alone, short enough for
-// KeyPressed to stay a question that is answered at once. A key wakes SDL's wait at once.
-constexpr int kIdleMilliseconds = 5;
+// The longest wait for an event while no key is pressed. Any event ends it at once; the
+// limit only lets SDL's own periodic work (keeping the screen saver away) run now and then
+// in a long pause.
+constexpr int kIdleMilliseconds = 10000;
+
+// How soon a key held back for its text is looked at again, whether or not more comes.
+constexpr int kSettleMilliseconds = 5;
 
 // Closing the window types the quit command's key: Q, as the BIOS delivered Shift+Q.
 constexpr Keystroke kQuitKey{0x51, 0x10};
@@ -222,16 +226,18 @@ bool KeyTranslator::TakeBreakRequest() {
   return requested;
 }
 
-// Unlike DOS: [idle] with no key waiting, wait a little for one instead of polling at full
-// speed.
+// Unlike DOS: [idle] with no key waiting, sleep until the window's next event instead of
+// answering at once; the only caller would ask again straight away until a key came.
 bool SdlKeyboard::KeystrokeWaiting() {
-  Collect(translator_.HasKeystroke() ? 0 : kIdleMilliseconds);
-  return translator_.HasKeystroke();
+  Collect(translator_.HasKeystroke() || !paused_ ? 0 : kIdleMilliseconds);
+  paused_ = !translator_.HasKeystroke();
+  return !paused_;
 }
 
 Keystroke SdlKeyboard::TakeKeystroke() {
   Collect(0);
   while (!translator_.HasKeystroke()) Collect(-1);
+  paused_ = false;
   return translator_.TakeKeystroke();
 }
 
@@ -241,8 +247,8 @@ void SdlKeyboard::Collect(int wait_ms) {
   // Whatever SDL has not handed over by the end carries this time or a later one.
   const Uint32 now = SDL_GetTicks();
   // A key held back for its text is settled within milliseconds, whether or not more comes.
-  if (translator_.HoldsKey() && (wait_ms < 0 || wait_ms > kIdleMilliseconds))
-    wait_ms = kIdleMilliseconds;
+  if (translator_.HoldsKey() && (wait_ms < 0 || wait_ms > kSettleMilliseconds))
+    wait_ms = kSettleMilliseconds;
   std::vector<SDL_Event> events(1);
   if (SDL_PollEvent(&events[0]) == 0) {
     events.clear();

@@ -89,6 +89,9 @@ class SdlKeyboard final : public KeyboardHost {
   void Collect(int wait_ms);
 
   KeyTranslator translator_;
+  // Whether KeystrokeWaiting has answered false since the last keystroke was taken: only
+  // then does it wait for the window's next event.
+  bool paused_ = false;
 };
 
 }  // namespace tavro

@@ -1,12 +1,14 @@
 #include "platform/host/sdl_video.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include <SDL.h>
 
 #include "platform/host/palette.h"
 #include "platform/host/sdl_display.h"
+#include "platform/host/x11_background.h"
 #include "platform/host/sdl_failed.h"
 #include "platform/host/window_fit.h"
 #include "platform/host/window_icon.h"
@@ -45,9 +47,13 @@ void SdlVideo::OpenWindow(std::string_view title) {
 void SdlVideo::CreateWindow(std::string_view title) {
   const ScreenRect place = FitWindow(WorkArea(0), {0, 0, 0, 0});
   window_.reset(SDL_CreateWindow(std::string(title).c_str(), place.x, place.y, place.w, place.h,
-                                 SDL_WINDOW_RESIZABLE));
+                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN));
   if (window_ == nullptr) SdlFailed("cannot open the window");
   SetX11TextTitle(window_.get(), title);
+  // Where the display paints the window black itself, the window's buffer is first made
+  // and filled at the first frame, not on the way to the window's first pixels.
+  server_paints_black_ = PaintBlackByTheServer(window_.get());
+  SDL_ShowWindow(window_.get());
   fullscreen_.Reset();
 }
 
@@ -95,6 +101,7 @@ void SdlVideo::CloseWindow() {
   painter_.reset();
   window_.reset();
   has_frame_ = false;
+  server_paints_black_ = false;
   // Unlike DOS: [window] text mode closes the window and leaves the terminal as it is, and
   // SDL stays up until the process ends, as it does after a fatal error. On X11, SDL wakes
   // its own wait for events with a message to the window over a second connection to the
@@ -104,12 +111,18 @@ void SdlVideo::CloseWindow() {
 }
 
 void SdlVideo::Present(const std::uint8_t* frame) {
+  // Unlike DOS: [same-frame] a frame that is the same as the one on the screen is not
+  // copied there again: it would change nothing but the time the next key waits.
+  if (has_frame_ && std::memcmp(frame, indices_.data(), indices_.size()) == 0) return;
+  std::memcpy(indices_.data(), frame, indices_.size());
   ToArgb8888(frame, kScreenWidth, kScreenHeight, pixels_.data(), kScreenWidth * 4);
   has_frame_ = true;
   Redraw();
 }
 
 void SdlVideo::SetTitle(std::string_view title) {
+  // Most keys leave the title as it was: no requests to the desktop for that.
+  if (title == SDL_GetWindowTitle(window_.get())) return;
   SDL_SetWindowTitle(window_.get(), std::string(title).c_str());
   SetX11TextTitle(window_.get(), title);
 }
@@ -119,6 +132,9 @@ void SdlVideo::ToggleFullscreen() {
   Redraw();
 }
 
-void SdlVideo::Redraw() { painter_->Paint(has_frame_ ? pixels_.data() : nullptr); }
+void SdlVideo::Redraw() {
+  if (!has_frame_ && server_paints_black_) return;
+  painter_->Paint(has_frame_ ? pixels_.data() : nullptr);
+}
 
 }  // namespace tavro

@@ -42,9 +42,12 @@ class SdlVideo final : public VideoHost, public WindowControl {
   WindowHandle window_;
   // Draws into the window, so goes before it.
   std::unique_ptr<WindowPainter> painter_;
-  // The last frame presented, in the palette's colours.
+  // The last frame presented, as its palette indices and in the palette's colours.
+  std::array<std::uint8_t, kFrameBytes> indices_{};
   std::array<std::uint32_t, kFrameBytes> pixels_{};
   bool has_frame_ = false;
+  // Whether the display itself shows the window black until the first frame.
+  bool server_paints_black_ = false;
   FullscreenSwitch fullscreen_;
 };
 
