@@ -3,9 +3,12 @@
 
 #include "editor/program.h"
 #include "platform/host/host_platform.h"
+#include "platform/host/posix_name_hint.h"
 
 int main(int argc, char** argv) {
   tavro::InstallHostPlatform();
   // Unlike DOS: [arguments] the shell has split the command line, so "my level" is one.
-  tavro::ProgramEntry(std::vector<std::string>(argv + 1, argv + argc));
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1) tavro::HintWhenNameIsAFile(args[0]);
+  tavro::ProgramEntry(args);
 }

@@ -57,6 +57,8 @@ constexpr auto kSourceFiles = std::to_array<std::string_view>({
     "tool/tavro_level.cpp",
     "platform/host/scale.cpp",
     "platform/utf8.cpp",
+    "platform/host/sdl_display.cpp",
+    "platform/host/posix_name_hint.cpp",
 });
 
 bool EndsWithPath(std::string_view path, std::string_view tail) {
@@ -76,6 +78,7 @@ std::uint16_t SourceFileNumber(std::string_view path) {
 
 std::string FatalErrorLine(std::uint16_t code, std::source_location where) {
   char line[64];
+  // Unlike DOS: [fatal-line-end] the line ends with LF alone, as the console's lines do.
   std::snprintf(line, sizeof line, "Runtime error %03u at %04X:%04X.\n", code,
                 static_cast<unsigned>(SourceFileNumber(where.file_name())),
                 static_cast<unsigned>(where.line() & 0xFFFF));

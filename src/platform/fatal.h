@@ -18,6 +18,8 @@ inline constexpr std::uint16_t kErrorHeapOverflow = 203;
 inline constexpr std::uint16_t kErrorArithmeticOverflow = 215;
 // The host has no display for the editor's window (no X server, no video driver).
 inline constexpr std::uint16_t kErrorNoDisplay = 240;
+// The display went away under the open window (the X server ended).
+inline constexpr std::uint16_t kErrorDisplayLost = 241;
 
 [[noreturn]] void RunError(std::uint16_t code,
                            std::source_location where = std::source_location::current());

@@ -109,19 +109,34 @@ class XServer:
 class Editor:
     """One run of the editor on NAME in a temporary directory of its own."""
 
-    def __init__(self, binary, server, name="LEVEL1", workdir=None, args=None):
+    def __init__(self, binary, server, name="LEVEL1", workdir=None, args=None, stdout="pipe"):
+        """stdout: "pipe" (read by finish), "closed" (no descriptor 1), "full" (/dev/full) or
+        "dead pipe" (a pipe whose reading end is closed before the editor starts)."""
         self.server = server
         self.dir = workdir or tempfile.mkdtemp(prefix="tavro-e2e-")
         self._own_dir = workdir is None
+        out, close_after, preexec = subprocess.PIPE, None, None
+        if stdout == "closed":
+            out, preexec = subprocess.DEVNULL, lambda: os.close(1)
+        elif stdout == "full":
+            out = close_after = os.open("/dev/full", os.O_WRONLY)
+        elif stdout == "dead pipe":
+            reader, out = os.pipe()
+            os.close(reader)
+            close_after = out
+        # SIGPIPE goes back to its default in the child, as a shell starts a program.
         self.process = subprocess.Popen(
             [binary] + (args if args is not None else [name]), cwd=self.dir, env=server.env,
-            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.PIPE, preexec_fn=preexec)
+        if close_after is not None:
+            os.close(close_after)
         self.window = wait_for(self._find_window, "the editor's window")
 
     def _find_window(self):
         if self.process.poll() is not None:
             raise AssertionError("the editor ended early: status %d, output %r %r" % (
-                self.process.returncode, self.process.stdout.read(), self.process.stderr.read()))
+                self.process.returncode, self.process.stdout and self.process.stdout.read(),
+                self.process.stderr.read()))
         # By the process, not the title: a level's name may hold anything.
         found = subprocess.run(
             ["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid)],

@@ -18,15 +18,33 @@ namespace tavro::testing {
 ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOptions& options) {
   int out_pipe[2], err_pipe[2];
   if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
+  if (options.stdout_to == Stdout::kDeadPipe) {
+    close(out_pipe[0]);  // the reader is gone before the first write
+    out_pipe[0] = -1;
+  }
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
-    dup2(out_pipe[1], STDOUT_FILENO);
-    dup2(err_pipe[1], STDERR_FILENO);
-    close(out_pipe[0]);
-    close(err_pipe[0]);
+    // As a shell starts a program: SIGPIPE at its default, which ends the program.
+    signal(SIGPIPE, SIG_DFL);
     const int null_in = open("/dev/null", O_RDONLY);
     dup2(null_in, STDIN_FILENO);
+    if (null_in != STDIN_FILENO) close(null_in);
+    dup2(err_pipe[1], STDERR_FILENO);
+    if (options.stdout_to == Stdout::kDevFull) {
+      const int full = open("/dev/full", O_WRONLY);
+      if (full < 0) _exit(127);
+      dup2(full, STDOUT_FILENO);
+      close(full);
+    } else {
+      dup2(out_pipe[1], STDOUT_FILENO);
+    }
+    close(out_pipe[1]);
+    close(err_pipe[1]);
+    if (out_pipe[0] >= 0) close(out_pipe[0]);
+    close(err_pipe[0]);
+    // Last, so that no descriptor opened here takes its place.
+    if (options.stdout_to == Stdout::kClosed) close(STDOUT_FILENO);
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(127);
     for (const auto& [name, value] : options.env) {
       if (value) setenv(name.c_str(), value->c_str(), 1);
@@ -40,10 +58,15 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
   }
   close(out_pipe[1]);
   close(err_pipe[1]);
+  if (options.stdout_to != Stdout::kCaptured && out_pipe[0] >= 0) {
+    close(out_pipe[0]);
+    out_pipe[0] = -1;
+  }
   ProcessResult result;
+  // poll passes over a negative descriptor.
   pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
   std::string* sinks[2] = {&result.out, &result.err};
-  int open_fds = 2;
+  int open_fds = out_pipe[0] >= 0 ? 2 : 1;
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::duration<double>(options.timeout_seconds);
   bool killed = false;

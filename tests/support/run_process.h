@@ -15,7 +15,16 @@ struct ProcessResult {
   std::string err;     // standard error
 };
 
+// Where the child's standard output goes.
+enum class Stdout {
+  kCaptured,  // a pipe the runner reads: ProcessResult::out
+  kClosed,    // no descriptor 1 at all
+  kDevFull,   // /dev/full: every write fails with ENOSPC
+  kDeadPipe,  // a pipe whose reading end is closed before the child starts
+};
+
 struct ProcessOptions {
+  Stdout stdout_to = Stdout::kCaptured;
   std::string cwd;                                      // empty: the test's own
   std::map<std::string, std::optional<std::string>> env;  // set, or unset when empty
   double timeout_seconds = 20;                          // then SIGKILL, reported as a signal

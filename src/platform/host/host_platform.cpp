@@ -34,6 +34,7 @@ void InstallHostPlatform() {
   static SdlVideo video;
   static SdlKeyboard keyboard(video);
   static PosixFiles files;
+  GuardStandardStreams();
   TakeOverInterrupt();
   InstallPlatform({&process, &console, &video, &keyboard, &files});
 }

@@ -1,7 +1,10 @@
 #include "platform/host/posix_process.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #ifdef __SANITIZE_ADDRESS__
@@ -11,6 +14,18 @@
 #include "platform/host/posix_io.h"
 
 namespace tavro {
+
+void GuardStandardStreams() {
+  // The console never fails and the exit status is the program's own, wherever the output
+  // goes; the X connection's socket gets the same treatment.
+  std::signal(SIGPIPE, SIG_IGN);
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lower ones are open by now, so open takes this descriptor. Should /dev/null be
+    // missing, the stream stays closed and its text is lost, as on a closed terminal.
+    (void)open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+  }
+}
 
 std::uint8_t* HeapProcess::Allocate(std::size_t size) {
   return static_cast<std::uint8_t*>(std::malloc(size));

@@ -5,6 +5,12 @@
 
 namespace tavro {
 
+// Makes writing to the standard streams safe wherever they lead: a pipe whose reader has gone
+// gives an error instead of killing the program with SIGPIPE, and a closed stream is opened
+// on /dev/null, so that no file the program opens later takes its place and receives the
+// console's text. Call once, first thing.
+void GuardStandardStreams();
+
 // Memory from the C heap, for every host that runs the program's code.
 class HeapProcess : public ProcessHost {
  public:

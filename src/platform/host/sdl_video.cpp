@@ -12,6 +12,7 @@
 #include "platform/host/letterbox.h"
 #include "platform/host/palette.h"
 #include "platform/host/scale.h"
+#include "platform/host/sdl_display.h"
 
 namespace tavro {
 
@@ -54,7 +55,7 @@ void SdlVideo::OpenWindow(std::string_view title) {
   // frame shown the moment it is drawn, never waiting for the display. SDL would otherwise
   // keep that buffer as a texture of an OpenGL renderer where it can.
   Prefer(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) SdlFailed("cannot start the display");
+  StartDisplay();
   const SDL_Point size = WindowSize();
   window_ = SDL_CreateWindow(std::string(title).c_str(), SDL_WINDOWPOS_CENTERED,
                              SDL_WINDOWPOS_CENTERED, size.x, size.y, SDL_WINDOW_RESIZABLE);

@@ -1,0 +1,67 @@
+#include "platform/host/sdl_display.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include <SDL.h>
+#include <X11/Xlib.h>
+
+#include "platform/fatal.h"
+
+namespace tavro {
+
+namespace {
+
+// Drivers that draw into memory only: a window on them is one nobody can see or type into.
+bool ShowsNothing(std::string_view driver) { return driver == "offscreen" || driver == "dummy"; }
+
+std::string Described(const char* variable) {
+  const char* value = std::getenv(variable);
+  if (value == nullptr || *value == '\0') return std::string(variable) + " is not set";
+  return std::string(variable) + "=" + value;
+}
+
+// Unlike DOS: [no-server] the PC always had its screen; here there may be no display at all,
+// and a window on one of SDL's drivers that show nothing would wait for ever for keys nobody
+// can type.
+[[noreturn]] void NoDisplay(std::source_location where = std::source_location::current()) {
+  std::fprintf(stderr,
+               "tavro: no display: neither an X server (%s) nor a Wayland compositor (%s) "
+               "could be reached\n",
+               Described("DISPLAY").c_str(), Described("WAYLAND_DISPLAY").c_str());
+  RunError(kErrorNoDisplay, where);
+}
+
+// Unlike DOS: [lost-display] the PC's screen could not go away under the program; an X
+// server can.
+// Xlib calls this when the connection to the X server breaks (the server ended or was
+// killed). Returning would let Xlib end the program itself, with status 1 and past the
+// program's own way out.
+int OnConnectionBroken(Display* display) {
+  std::fprintf(stderr, "tavro: the display %s was lost: the connection to the X server broke\n",
+               DisplayString(display));
+  RunError(kErrorDisplayLost);
+}
+
+}  // namespace
+
+void StartDisplay() {
+  // The variable SDL_VIDEODRIVER, or the same hint set in the program (as the window tests
+  // do to name the offscreen driver).
+  const char* named = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  const bool user_named = named != nullptr && *named != '\0';
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    if (!user_named) NoDisplay();
+    std::fprintf(stderr, "tavro: cannot start the display: %s\n", SDL_GetError());
+    RunError(kErrorNoDisplay);
+  }
+  // SDL 2 falls back to its offscreen driver when no real one starts.
+  const char* current = SDL_GetCurrentVideoDriver();
+  const std::string_view driver = current != nullptr ? current : "";
+  if (!user_named && ShowsNothing(driver)) NoDisplay();
+  if (driver == "x11") XSetIOErrorHandler(OnConnectionBroken);
+}
+
+}  // namespace tavro
