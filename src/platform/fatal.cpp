@@ -59,6 +59,7 @@ constexpr auto kSourceFiles = std::to_array<std::string_view>({
     "platform/utf8.cpp",
     "platform/host/sdl_display.cpp",
     "platform/host/posix_name_hint.cpp",
+    "platform/host/key_text.cpp",
 });
 
 bool EndsWithPath(std::string_view path, std::string_view tail) {

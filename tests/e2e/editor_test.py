@@ -47,6 +47,15 @@ class EditorTest(EditorTestCase):
         editor.wait_frame(lambda f: cell_pixel(f, 1, 1, 3, 0) == 5, "the cursor back on 1,1")
         wait_for(lambda: editor.title() == "Tavro - LEVEL1 - 1,1 - tile 1", "the title")
 
+    def test_alt_and_keypad_digits_type_a_character_code(self):
+        editor = self.start()
+        editor.start_reading()
+        # Alt+7+7 on the keypad (NumLock off) types 77, "M": the cursor one column right.
+        editor.keys_holding("Alt_L", "KP_Home", "KP_Home")
+        frame = editor.wait_frame(lambda f: cell_pixel(f, 2, 1, 3, 0) == 5, "the cursor on 2,1")
+        self.assertEqual(cell_pixel(frame, 1, 1, 3, 0), 0)
+        wait_for(lambda: editor.title() == "Tavro - LEVEL1 - 2,1 - tile 1", "the title")
+
     def test_stamps_draw_in_their_colours(self):
         editor = self.start()
         editor.start_reading()

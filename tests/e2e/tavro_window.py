@@ -156,6 +156,12 @@ class Editor:
         subprocess.run(["xdotool", "key", "--delay", "12"] + list(names), env=self.server.env,
                        check=True)
 
+    def keys_holding(self, held, *names):
+        """Real key presses with the key `held` pressed before the first and let go after the
+        last."""
+        subprocess.run(["xdotool", "keydown", held, "key", "--delay", "12"] + list(names) +
+                       ["keyup", held], env=self.server.env, check=True)
+
     def frame(self):
         """The picture in the window as 200 rows of 320 palette indices (None where a pixel
         is no palette colour), sampled at the centre of each original pixel."""

@@ -37,6 +37,14 @@ TEST(Cp437, HighHalfMatchesTheReference) {
   EXPECT_EQ(UnicodeToCp437(U'\u20AC'), std::nullopt);  // the euro sign is not in the code page
 }
 
+TEST(Cp437, TheLowHalfIsAsciiDelIncluded) {
+  for (int b = 0; b < 0x80; ++b) {
+    EXPECT_EQ(Cp437ToUnicode(static_cast<std::uint8_t>(b)), static_cast<char32_t>(b)) << b;
+    EXPECT_EQ(UnicodeToCp437(static_cast<char32_t>(b)), b) << b;
+  }
+  EXPECT_EQ(Cp437ToUtf8("a\x7Fz"), "a\x7Fz");
+}
+
 TEST(Cp437, ConsoleTextBecomesUtf8WithLinuxLineEnds) {
   testing::FakePlatform platform;
   WriteConsole("v0.5\xE1 \x82\x8A\x87\x85");

@@ -288,6 +288,30 @@ TEST(PosixFiles, AReplacedFileKeepsItsPermissionBitsAndANewOneFollowsTheUmask) {
   EXPECT_EQ(ModeOf(dir / "NEW.RAW"), 0640u);
 }
 
+// The new contents are never more open to others than the old file, not even while the
+// temporary file is written: its mode is looked at from inside the write.
+TEST(PosixFiles, TheTemporaryFileHasTheOldFilesModeWhileItIsWritten) {
+  TempDir dir;
+  const mode_t previous = umask(0);  // nothing masked: the mode is the one asked for
+  for (const unsigned mode : {0600u, 0640u, 0604u, 0200u}) {
+    SCOPED_TRACE(mode);
+    WriteBytes(dir / "LEVEL.RAW", "old");
+    fs::permissions(dir / "LEVEL.RAW", fs::perms(mode));
+    FakePlatform platform;
+    std::vector<unsigned> modes;
+    platform.files.calls.write = [&modes, real = platform.files.calls.write](
+                                     int fd, const void* bytes, std::size_t count) {
+      struct stat st {};
+      if (::fstat(fd, &st) == 0) modes.push_back(st.st_mode & 07777);
+      return real(fd, bytes, count);
+    };
+    EXPECT_EQ(SaveBlock(platform, dir / "LEVEL.RAW", "new"), std::nullopt);
+    EXPECT_EQ(modes, std::vector<unsigned>{mode});
+    fs::permissions(dir / "LEVEL.RAW", fs::perms(0600));
+  }
+  umask(previous);
+}
+
 TEST(PosixFiles, ASymbolicLinkSavesIntoTheFileItNamesAndStays) {
   TempDir dir;
   fs::create_directories(dir / "levels/deep");

@@ -46,6 +46,50 @@ class SdlVideoTest : public ::testing::Test {
     return pixels;
   }
 
+  // The palette as the window's pixels can hold it: a window of 16 bits a pixel keeps only
+  // the high bits of each 8-bit level.
+  std::vector<std::uint32_t> ShownPalette() {
+    const auto& palette = Argb8888Palette();
+    std::vector<std::uint32_t> shown(palette.begin(), palette.end());
+    SDL_Surface* surface = SDL_GetWindowSurface(video_.window());
+    EXPECT_NE(surface, nullptr) << SDL_GetError();
+    if (surface == nullptr) return shown;
+    const std::uint32_t format = surface->format->format;
+    std::vector<std::uint8_t> held(shown.size() * 4);
+    const int pitch = static_cast<int>(held.size());
+    EXPECT_EQ(SDL_ConvertPixels(256, 1, SDL_PIXELFORMAT_ARGB8888, shown.data(), 256 * 4, format,
+                                held.data(), pitch), 0) << SDL_GetError();
+    EXPECT_EQ(SDL_ConvertPixels(256, 1, format, held.data(), pitch, SDL_PIXELFORMAT_ARGB8888,
+                                shown.data(), 256 * 4), 0) << SDL_GetError();
+    for (std::uint32_t& p : shown) p |= 0xFF000000;
+    return shown;
+  }
+
+  // Each frame pixel's colour at the middle of the screen area it covers, and black outside
+  // the picture (x0, y0, w, h).
+  void ExpectPicture(const std::vector<std::uint32_t>& screen, int screen_w, int screen_h,
+                     int x0, int y0, int w, int h, const std::vector<std::uint8_t>& frame) {
+    const std::vector<std::uint32_t> palette = ShownPalette();
+    int wrong = 0;
+    for (int y = 0; y < 200; ++y) {
+      for (int x = 0; x < 320; ++x) {
+        const int sx = x0 + (2 * x + 1) * w / 640, sy = y0 + (2 * y + 1) * h / 400;
+        const std::uint32_t got = screen[sy * screen_w + sx];
+        if (got != palette[frame[y * 320 + x]] && wrong++ < 5)
+          ADD_FAILURE() << "frame pixel " << x << "," << y << " shows " << std::hex << got;
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+    for (int sy = 0; sy < screen_h; ++sy) {
+      for (int sx = 0; sx < screen_w; ++sx) {
+        const bool inside = sx >= x0 && sx < x0 + w && sy >= y0 && sy < y0 + h;
+        if (!inside && screen[sy * screen_w + sx] != kBlack && wrong++ < 5)
+          ADD_FAILURE() << "letterbox pixel " << sx << "," << sy << " is not black";
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+
   void Resize(int w, int h) {
     SDL_SetWindowSize(video_.window(), w, h);
     SDL_PumpEvents();  // SDL learns the new size from the window's events
@@ -62,31 +106,6 @@ std::vector<std::uint8_t> EveryIndex() {
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 320; ++x) frame[y * 320 + x] = static_cast<std::uint8_t>(x + 3 * y);
   return frame;
-}
-
-// Each frame pixel's colour at the middle of the screen area it covers, and black outside
-// the picture (x0, y0, w, h).
-void ExpectPicture(const std::vector<std::uint32_t>& screen, int screen_w, int screen_h,
-                   int x0, int y0, int w, int h, const std::vector<std::uint8_t>& frame) {
-  const auto& palette = Argb8888Palette();
-  int wrong = 0;
-  for (int y = 0; y < 200; ++y) {
-    for (int x = 0; x < 320; ++x) {
-      const int sx = x0 + (2 * x + 1) * w / 640, sy = y0 + (2 * y + 1) * h / 400;
-      const std::uint32_t got = screen[sy * screen_w + sx];
-      if (got != palette[frame[y * 320 + x]] && wrong++ < 5)
-        ADD_FAILURE() << "frame pixel " << x << "," << y << " shows " << std::hex << got;
-    }
-  }
-  EXPECT_EQ(wrong, 0);
-  for (int sy = 0; sy < screen_h; ++sy) {
-    for (int sx = 0; sx < screen_w; ++sx) {
-      const bool inside = sx >= x0 && sx < x0 + w && sy >= y0 && sy < y0 + h;
-      if (!inside && screen[sy * screen_w + sx] != kBlack && wrong++ < 5)
-        ADD_FAILURE() << "letterbox pixel " << sx << "," << sy << " is not black";
-    }
-  }
-  EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(SdlVideoTest, OpensBlackAtAFourByThreeSizeDrawnInTheWindowsOwnBuffer) {
@@ -132,6 +151,30 @@ TEST_F(SdlVideoTest, ResizedWindowLetterboxesTheLastFrame) {
   Resize(640, 600);  // taller than 4:3: black bars above and below
   screen = ReadBack(&w, &h);
   ExpectPicture(screen, w, h, 0, 60, 640, 480, frame);
+}
+
+// Only the bars are filled, not the whole window first: on a window that shows something
+// else, each of them must still come out black to its last row and column.
+TEST_F(SdlVideoTest, TheBarsAreBlackOverWhateverTheWindowShowed) {
+  const auto frame = EveryIndex();
+  video_.Present(frame.data());
+  struct Size {
+    int w, h;
+  };
+  for (const Size size : {Size{1001, 600}, Size{640, 601}, Size{641, 480}, Size{640, 481}}) {
+    SCOPED_TRACE(::testing::Message() << size.w << "x" << size.h);
+    Resize(size.w, size.h);
+    SDL_Surface* surface = SDL_GetWindowSurface(video_.window());
+    ASSERT_NE(surface, nullptr) << SDL_GetError();
+    ASSERT_EQ(SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 255, 255, 255)), 0);
+    video_.Redraw();
+    int w = 0, h = 0;
+    const auto screen = ReadBack(&w, &h);
+    ASSERT_EQ(w, size.w);
+    ASSERT_EQ(h, size.h);
+    const PictureRect r = FitFourByThree(w, h);
+    ExpectPicture(screen, w, h, r.x, r.y, r.w, r.h, frame);
+  }
 }
 
 TEST_F(SdlVideoTest, APresentReplacesTheWholePicture) {

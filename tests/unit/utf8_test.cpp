@@ -16,7 +16,14 @@ TEST(Utf8, FrontCharacterOrNothing) {
       {"", std::nullopt},
       {"\x80", std::nullopt},                        // a continuation byte alone
       {"\xC0\xAF", std::nullopt},                    // overlong "/"
-      {"\xE0\x80\xAF", std::nullopt},                // overlong, three bytes
+      {"\xE0\x80\xAF", std::nullopt},                // overlong "/", three bytes
+      {"\xE0\x82\x80", std::nullopt},                // overlong U+0080, three bytes
+      {"\xE0\x83\xA9", std::nullopt},                // overlong é, three bytes
+      {"\xE0\x9F\xBF", std::nullopt},                // overlong U+07FF, three bytes
+      {"\xE0\xA0\x80", Utf8Char{0x800, 3}},          // the least in three bytes
+      {"\xF0\x8F\xBF\xBF", std::nullopt},            // overlong U+FFFF, four bytes
+      {"\xC1\xBF", std::nullopt},                    // overlong U+007F, two bytes
+      {"\xC2\x80", Utf8Char{0x80, 2}},               // the least in two bytes
       {"\xED\xA0\x80", std::nullopt},                // a surrogate
       {"\xF4\x90\x80\x80", std::nullopt},            // past U+10FFFF
       {"\xE2\x82", std::nullopt},                    // cut short

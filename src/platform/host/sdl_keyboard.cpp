@@ -1,10 +1,12 @@
 #include "platform/host/sdl_keyboard.h"
 
 #include <cstdio>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "platform/host/bios_keys.h"
+#include "platform/host/key_text.h"
 #include "platform/cp437.h"
 #include "platform/fatal.h"
 #include "platform/utf8.h"
@@ -32,11 +34,25 @@ bool TypesText(const BiosKey& key) {
 
 bool IsKeypad(SDL_Scancode s) { return s >= SDL_SCANCODE_KP_1 && s <= SDL_SCANCODE_KP_PERIOD; }
 
+std::optional<int> KeypadDigit(SDL_Scancode s) {
+  if (s == SDL_SCANCODE_KP_0) return 0;
+  if (s >= SDL_SCANCODE_KP_1 && s <= SDL_SCANCODE_KP_9) return s - SDL_SCANCODE_KP_1 + 1;
+  return std::nullopt;
+}
+
+// Shift, Ctrl, Alt and the locks change what other keys do and are no keys of their own.
+bool IsModifierKey(SDL_Scancode s) {
+  return (s >= SDL_SCANCODE_LCTRL && s <= SDL_SCANCODE_RGUI) || s == SDL_SCANCODE_MODE ||
+         s == SDL_SCANCODE_CAPSLOCK || s == SDL_SCANCODE_NUMLOCKCLEAR ||
+         s == SDL_SCANCODE_SCROLLLOCK;
+}
+
 // Right Alt is AltGr, the third-level shift, on layouts such as the French one: there it
 // types another character than the key's own (AltGr+0 is "@"), and that character counts.
 // Where it types the key's own character it is an Alt key like the left one.
 bool IsAltGr(const SDL_Keysym& k, const SDL_TextInputEvent* text) {
   if ((k.mod & KMOD_RALT) == 0 || (k.mod & KMOD_LALT) != 0 || text == nullptr) return false;
+  if (OnKeypad(k.scancode)) return !IsOwnText(k, text->text);
   const std::vector<char32_t> typed = DecodeUtf8(text->text);
   const auto own = static_cast<char32_t>(k.sym);
   const char32_t own_upper = own >= 'a' && own <= 'z' ? own - ('a' - 'A') : own;
@@ -53,32 +69,68 @@ Modifier HeldModifier(const SDL_Keysym& k, const SDL_TextInputEvent* text) {
 
 }  // namespace
 
-void KeyTranslator::Translate(std::span<const SDL_Event> events) {
-  for (std::size_t i = 0; i < events.size(); ++i) {
-    const SDL_Event& e = events[i];
-    switch (e.type) {
-      case SDL_KEYDOWN: {
-        const bool text_follows = i + 1 < events.size() && events[i + 1].type == SDL_TEXTINPUT;
-        const SDL_TextInputEvent* text = text_follows ? &events[i + 1].text : nullptr;
-        if (KeyDown(e.key, text) && text_follows) ++i;
-        break;
-      }
-      case SDL_TEXTINPUT:
-        Type(e.text.text);
-        break;
-      case SDL_QUIT:
-        Close();
-        break;
-      case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE) Close();
-        if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
-            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-          window_.Redraw();
-        break;
-      default:
-        break;
-    }
+void KeyTranslator::Translate(std::span<const SDL_Event> events, Uint32 now) {
+  for (const SDL_Event& e : events) Event(e);
+  // A text still to come carries `now` or later: too late to be the awaited key's.
+  if (awaited_ && !TextMayFollow(awaited_->key, now)) StopAwaiting();
+}
+
+void KeyTranslator::Event(const SDL_Event& e) {
+  if (e.type == SDL_TEXTINPUT) {
+    Text(e.text);
+    return;
   }
+  // Nothing comes between a key-down and its own text.
+  StopAwaiting();
+  switch (e.type) {
+    case SDL_KEYDOWN:
+      if ((e.key.keysym.mod & KMOD_RALT) != 0 && TypesCharacters(e.key.keysym)) {
+        // AltGr or Alt, as the key's text will tell.
+        awaited_ = Awaited{e.key, false};
+      } else if (KeyDown(e.key, nullptr) && TypesCharacters(e.key.keysym)) {
+        // The keystroke stands for the key's own text, which may come in a later poll.
+        awaited_ = Awaited{e.key, true};
+      }
+      break;
+    case SDL_KEYUP:
+      KeyUp(e.key);
+      break;
+    case SDL_QUIT:
+      Close();
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) Close();
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+          e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        window_.Redraw();
+      break;
+    default:
+      break;
+  }
+}
+
+void KeyTranslator::Text(const SDL_TextInputEvent& text) {
+  if (!awaited_ || !IsBehind(awaited_->key, text)) {
+    StopAwaiting();
+  } else {
+    const Awaited awaited = *awaited_;
+    awaited_.reset();
+    if (!awaited.translated) {
+      if (!KeyDown(awaited.key, &text)) Type(text.text);
+      return;
+    }
+    if (IsOwnText(awaited.key.keysym, text.text)) return;
+  }
+  // Not the key's own: an input method's, finished by that key. It is typed after the key's
+  // keystroke, in the order the two came.
+  Type(text.text);
+}
+
+void KeyTranslator::StopAwaiting() {
+  if (!awaited_) return;
+  const Awaited awaited = *awaited_;
+  awaited_.reset();
+  if (!awaited.translated) KeyDown(awaited.key, nullptr);
 }
 
 bool KeyTranslator::KeyDown(const SDL_KeyboardEvent& key, const SDL_TextInputEvent* text) {
@@ -98,6 +150,14 @@ bool KeyTranslator::KeyDown(const SDL_KeyboardEvent& key, const SDL_TextInputEve
   }
 
   Modifier held = HeldModifier(k, text);
+  // With Alt held, the keypad's digits make up a character code, typed when Alt is let go;
+  // any other key starts the number again.
+  if (const auto digit = KeypadDigit(k.scancode); digit && held == Modifier::kAlt) {
+    alt_code_ = static_cast<std::uint8_t>(alt_code_.value_or(0) * 10 + *digit);
+    return true;
+  }
+  if (!IsModifierKey(k.scancode)) alt_code_.reset();
+
   const bool ctrl_or_alt = held == Modifier::kCtrl || held == Modifier::kAlt;
   // Ctrl and Alt go with the letter the layout puts on the key, whichever place it has.
   const bool letter = k.sym >= SDLK_a && k.sym <= SDLK_z;
@@ -120,6 +180,18 @@ bool KeyTranslator::KeyDown(const SDL_KeyboardEvent& key, const SDL_TextInputEve
         {static_cast<std::uint8_t>(*word & 0xFF), static_cast<std::uint8_t>(*word >> 8)});
   }
   return true;
+}
+
+// The character code typed on the keypad goes when the last Alt key is let go.
+void KeyTranslator::KeyUp(const SDL_KeyboardEvent& key) {
+  const SDL_Scancode s = key.keysym.scancode;
+  if (!alt_code_ || (s != SDL_SCANCODE_LALT && s != SDL_SCANCODE_RALT) ||
+      (key.keysym.mod & KMOD_ALT) != 0)
+    return;
+  const std::uint8_t code = *alt_code_;
+  alt_code_.reset();
+  // The BIOS kept 0 for "no number": a number that comes to 0 modulo 256 types nothing.
+  if (code != 0) keystrokes_.push_back({code, 0});
 }
 
 // Unlike DOS: [layout] typed characters follow the desktop's keyboard layout; those the code
@@ -166,18 +238,27 @@ Keystroke SdlKeyboard::TakeKeystroke() {
 bool SdlKeyboard::TakeBreakRequest() { return translator_.TakeBreakRequest(); }
 
 void SdlKeyboard::Collect(int wait_ms) {
+  // Whatever SDL has not handed over by the end carries this time or a later one.
+  const Uint32 now = SDL_GetTicks();
+  // A key held back for its text is settled within milliseconds, whether or not more comes.
+  if (translator_.HoldsKey() && (wait_ms < 0 || wait_ms > kIdleMilliseconds))
+    wait_ms = kIdleMilliseconds;
   std::vector<SDL_Event> events(1);
   if (SDL_PollEvent(&events[0]) == 0) {
-    if (wait_ms == 0) return;
-    if (SDL_WaitEventTimeout(&events[0], wait_ms) == 0) {
-      if (wait_ms > 0) return;  // the time is up
+    events.clear();
+    SDL_Event e;
+    if (wait_ms != 0 && SDL_WaitEventTimeout(&e, wait_ms) != 0) {
+      events.push_back(e);
+    } else if (wait_ms < 0) {
       std::fprintf(stderr, "tavro: cannot read the keyboard: %s\n", SDL_GetError());
       RunError(kErrorNoDisplay);
     }
   }
-  SDL_Event e;
-  while (SDL_PollEvent(&e) != 0) events.push_back(e);
-  translator_.Translate(events);
+  if (!events.empty()) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e) != 0) events.push_back(e);
+  }
+  translator_.Translate(events, now);
 }
 
 }  // namespace tavro

@@ -1,0 +1,247 @@
+#!/usr/bin/env python3
+"""Plants single faults in the program, one at a time, and runs the unit suites after each:
+a mutant that no test catches shows where the tests are too weak.
+
+Usage: tools/mutants.py [--dir DIR] [NAME ...]
+
+The working tree (committed or not) is copied to DIR/src (build-mutants/ unless told) and
+built in DIR/build, so the tree itself is never touched and later runs build incrementally.
+For each mutant (all, or those NAMEd) the planted text replaces the original, which must occur
+exactly once in its file; the unit test programs run, and the window tests run again on
+private Xvfb servers at 24 and 16 bits a pixel. The table printed at the end names, for each
+mutant, the tests that failed. The status is 0 when every mutant was caught, 1 when one
+survived, 2 when the unmutated tree does not build or pass, or a mutant is out of date.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+
+# (name, file, original, planted): each a fault someone could make, in the keyboard, video,
+# file and text layers.
+MUTANTS = [
+    # Once slipped through every test.
+    ("altgr-ignores-left-alt", "src/platform/host/sdl_keyboard.cpp",
+     "if ((k.mod & KMOD_RALT) == 0 || (k.mod & KMOD_LALT) != 0 || text == nullptr)",
+     "if ((k.mod & KMOD_RALT) == 0 || text == nullptr)"),
+    ("letterbox-width-rounded-down", "src/platform/host/letterbox.cpp",
+     "w = (window_h * 4 + 1) / 3;",
+     "w = (window_h * 4) / 3;"),
+    ("band-blitted-at-the-top", "src/platform/host/sdl_video.cpp",
+     "SDL_Rect to{x, y + first, band.w, band.h};",
+     "SDL_Rect to{x, y, band.w, band.h};"),
+    ("right-bar-a-column-short", "src/platform/host/sdl_video.cpp",
+     "{r.x + r.w, 0, w - r.x - r.w, h},",
+     "{r.x + r.w, 0, w - r.x - r.w - 1, h},"),
+    ("temporary-file-0666", "src/platform/host/posix_files.cpp",
+     "r.keep_mode ? r.mode : 0666);",
+     "0666);"),
+    ("utf8-three-byte-overlongs", "src/platform/utf8.cpp",
+     "{0, 0, 0x80, 0x800, 0x10000};",
+     "{0, 0, 0x80, 0x80, 0x10000};"),
+    ("cp437-drops-del", "src/platform/cp437.cpp",
+     "if (c < 0x80) return static_cast<std::uint8_t>(c);",
+     "if (c < 0x7F) return static_cast<std::uint8_t>(c);"),
+    # Keyboard.
+    ("f11-toggles-when-held", "src/platform/host/sdl_keyboard.cpp",
+     "if (key.repeat == 0) window_.ToggleFullscreen();",
+     "window_.ToggleFullscreen();"),
+    ("numlock-read-backwards", "src/platform/host/sdl_keyboard.cpp",
+     "if (IsKeypad(row->scancode) && (k.mod & KMOD_NUM) != 0) {",
+     "if (IsKeypad(row->scancode) && (k.mod & KMOD_NUM) == 0) {"),
+    ("own-text-a-millisecond-short", "src/platform/host/key_text.cpp",
+     "after >= 0 && after <= kOwnTextMilliseconds;",
+     "after >= 0 && after < kOwnTextMilliseconds;"),
+    ("alt-code-at-the-first-alt-let-go", "src/platform/host/sdl_keyboard.cpp",
+     "(s != SDL_SCANCODE_LALT && s != SDL_SCANCODE_RALT) ||\n"
+     "      (key.keysym.mod & KMOD_ALT) != 0)",
+     "(s != SDL_SCANCODE_LALT && s != SDL_SCANCODE_RALT))"),
+    ("pairing-within-one-poll-only", "src/platform/host/sdl_keyboard.cpp",
+     "if (awaited_ && !TextMayFollow(awaited_->key, now)) StopAwaiting();",
+     "if (awaited_) StopAwaiting();"),
+    ("key-held-until-the-next-event", "src/platform/host/sdl_keyboard.cpp",
+     "  translator_.Translate(events, now);",
+     "  if (!events.empty()) translator_.Translate(events, now);"),
+    ("foreign-text-dropped", "src/platform/host/sdl_keyboard.cpp",
+     "    if (IsOwnText(awaited.key.keysym, text.text)) return;",
+     "    return;"),
+    ("upcase-misses-z", "src/platform/keyboard.cpp",
+     "c >= 'a' && c <= 'z'",
+     "c >= 'a' && c < 'z'"),
+    # Video.
+    ("palette-levels-rounded-down", "src/platform/host/palette.h",
+     "(level * 255 + 31) / 63",
+     "(level * 255) / 63"),
+    ("scaling-off-the-pixel-centre", "src/platform/host/scale.h",
+     "(2 * std::int64_t{t} + 1) * m",
+     "(2 * std::int64_t{t}) * m"),
+    ("bottom-bar-a-row-short", "src/platform/host/sdl_video.cpp",
+     "{r.x, r.y + r.h, r.w, h - r.y - r.h},",
+     "{r.x, r.y + r.h, r.w, h - r.y - r.h - 1},"),
+    # Files.
+    ("read-only-file-system-as-general-failure", "src/platform/host/posix_files.cpp",
+     "{EROFS, kErrorWriteProtected},",
+     "{EROFS, kErrorGeneralFailure},"),
+    ("write-of-nothing-taken-as-done", "src/platform/host/posix_io.cpp",
+     "if (n == 0) return WriteEnd::kStuck;",
+     "if (n == 0) break;"),
+    ("text-buffer-flushed-a-byte-early", "src/platform/files.cpp",
+     "if (f.fill == kTextBufferSize) Flush(f);",
+     "if (f.fill == kTextBufferSize - 1) Flush(f);"),
+    # Text.
+    ("utf8-encodes-10000h-in-three-bytes", "src/platform/utf8.cpp",
+     "} else if (c < 0x10000) {",
+     "} else if (c <= 0x10000) {"),
+    ("cp437-c-cedilla-wrong", "src/platform/cp437.cpp",
+     "/* 80 */ 0x00C7,",
+     "/* 80 */ 0x00C8,"),
+]
+
+UNIT_PROGRAMS = ["tavro_unit_tests", "tavro_host_tests", "tavro_tool_tests"]
+WINDOW_DEPTHS = [24, 16]
+FAILED = re.compile(r"^\[  FAILED  \] (\S+\.\S+)", re.M)
+
+
+def run(command, **kwargs):
+    return subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                          **kwargs)
+
+
+def tree_files():
+    listed = run(["git", "-C", ROOT, "ls-files", "-co", "--exclude-standard", "-z"])
+    if listed.returncode != 0:
+        sys.exit("mutants: not a git working tree: " + listed.stdout)
+    return [f for f in listed.stdout.split("\0") if f and os.path.isfile(os.path.join(ROOT, f))]
+
+
+def sync_copy(source):
+    """Copies the working tree to `source`, rewriting only the files that differ, so that the
+    build there stays incremental."""
+    for name in tree_files():
+        src, dst = os.path.join(ROOT, name), os.path.join(source, name)
+        with open(src, "rb") as f:
+            data = f.read()
+        if os.path.exists(dst):
+            with open(dst, "rb") as f:
+                if f.read() == data:
+                    continue
+        os.makedirs(os.path.dirname(dst), exist_ok=True)
+        shutil.copy2(src, dst)
+
+
+def build(source, build_dir):
+    if not os.path.exists(os.path.join(build_dir, "CMakeCache.txt")):
+        configured = run(["cmake", "-S", source, "-B", build_dir,
+                          "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DTAVRO_BUILD_BENCH=OFF"])
+        if configured.returncode != 0:
+            return configured.stdout
+    built = run(["cmake", "--build", build_dir, "-j8", "--target"] + UNIT_PROGRAMS)
+    return None if built.returncode == 0 else built.stdout
+
+
+def failing_tests(source, build_dir):
+    """The names of the tests that fail, each with where it ran."""
+    failures = []
+    tests = os.path.join(build_dir, "tests")
+    for program in UNIT_PROGRAMS:
+        result = run([os.path.join(tests, program)], cwd=tests)
+        names = sorted(set(FAILED.findall(result.stdout)))
+        failures += names
+        if result.returncode != 0 and not names:
+            failures.append("%s (ended with status %d)" % (program, result.returncode))
+    if shutil.which("Xvfb"):
+        with_xvfb = os.path.join(source, "tests", "e2e", "with_xvfb.sh")
+        for depth in WINDOW_DEPTHS:
+            result = run([with_xvfb, "--depth", str(depth), "env", "TAVRO_TEST_VIDEODRIVER=x11",
+                          os.path.join(tests, "tavro_host_tests"),
+                          "--gtest_filter=SdlVideoTest.*"], cwd=tests)
+            names = sorted(set(FAILED.findall(result.stdout)))
+            failures += ["%s (X11, %d-bit)" % (n, depth) for n in names]
+            if result.returncode != 0 and not names:
+                failures.append("window tests on X11 at %d bits (ended with status %d)" %
+                                (depth, result.returncode))
+    return failures
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--dir", default=os.path.join(ROOT, "build-mutants"))
+    parser.add_argument("names", nargs="*")
+    args = parser.parse_args()
+    known = {m[0] for m in MUTANTS}
+    unknown = [n for n in args.names if n not in known]
+    if unknown:
+        sys.exit("mutants: no such mutant: " + ", ".join(unknown))
+    chosen = [m for m in MUTANTS if not args.names or m[0] in args.names]
+    if not shutil.which("Xvfb"):
+        print("mutants: Xvfb is missing: the window tests on X11 do not run", file=sys.stderr)
+
+    source, build_dir = os.path.join(args.dir, "src"), os.path.join(args.dir, "build")
+    sync_copy(source)
+    for name, path, original, _ in chosen:
+        with open(os.path.join(source, path)) as f:
+            count = f.read().count(original)
+        if count != 1:
+            print("mutants: %s: the original occurs %d times in %s" % (name, count, path),
+                  file=sys.stderr)
+            return 2
+    error = build(source, build_dir)
+    if error is not None:
+        print(error + "\nmutants: the tree as it is does not build", file=sys.stderr)
+        return 2
+    failures = failing_tests(source, build_dir)
+    if failures:
+        print("mutants: the tree as it is fails: " + ", ".join(failures), file=sys.stderr)
+        return 2
+
+    rows = []
+    for name, path, original, planted in chosen:
+        print("mutants: %s ..." % name, file=sys.stderr, flush=True)
+        full = os.path.join(source, path)
+        with open(full) as f:
+            text = f.read()
+        try:
+            with open(full, "w") as f:
+                f.write(text.replace(original, planted))
+            error = build(source, build_dir)
+            caught = None if error is not None else failing_tests(source, build_dir)
+        finally:
+            with open(full, "w") as f:
+                f.write(text)
+        rows.append((name, path, caught))
+    error = build(source, build_dir)
+    if error is not None:
+        print(error + "\nmutants: the tree does not build again", file=sys.stderr)
+        return 2
+
+    print("| mutant | file | caught by |")
+    print("|---|---|---|")
+    for name, path, caught in rows:
+        if caught is None:
+            shown = "**does not build** (a mutant must be a program that builds)"
+        elif not caught:
+            shown = "**survived**"
+        else:
+            shown = ", ".join(caught[:3])
+            if len(caught) > 3:
+                shown += " and %d more" % (len(caught) - 3)
+        print("| %s | %s | %s |" % (name, path, shown))
+    survivors = [name for name, _, caught in rows if caught == []]
+    broken = [name for name, _, caught in rows if caught is None]
+    print("\n%d of %d mutants caught%s" % (len(rows) - len(survivors) - len(broken), len(rows),
+                                         "; survived: " + ", ".join(survivors)
+                                         if survivors else ""))
+    if broken:
+        print("do not build: " + ", ".join(broken))
+        return 2
+    return 1 if survivors else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
