@@ -11,7 +11,7 @@ mode=${1:-run}
 # The editor alone.
 packages=(g++ cmake make libsdl2-dev libx11-dev)
 # tavro-level, the command-line companion.
-packages+=(libpng-dev libpugixml-dev nlohmann-json3-dev)
+packages+=(libpng-dev libpugixml-dev nlohmann-json3-dev zlib1g-dev libzstd-dev)
 if [ "$mode" = test ] || [ "$mode" = bench ]; then
   # The unit tests and the benchmarks.
   packages+=(libgtest-dev libbenchmark-dev)

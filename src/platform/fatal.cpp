@@ -60,6 +60,12 @@ constexpr auto kSourceFiles = std::to_array<std::string_view>({
     "platform/host/sdl_display.cpp",
     "platform/host/posix_name_hint.cpp",
     "platform/host/key_text.cpp",
+    "tool/bounded_input.cpp",
+    "tool/quote.cpp",
+    "tool/map_numbers.cpp",
+    "tool/json_tree.cpp",
+    "tool/layer_data.cpp",
+    "tool/tileset_file.cpp",
 });
 
 bool EndsWithPath(std::string_view path, std::string_view tail) {

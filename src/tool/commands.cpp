@@ -1,25 +1,26 @@
 #include "tool/commands.h"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
+#include <new>
 
 #include "editor/level.h"
 #include "files/binary_level.h"
 #include "files/export_level.h"
 #include "platform/files.h"
+#include "platform/platform.h"
 #include "render/compose.h"
+#include "tool/bounded_input.h"
 #include "tool/check.h"
 #include "tool/cli.h"
 #include "tool/help.h"
 #include "tool/info.h"
 #include "tool/numbers.h"
 #include "tool/picture.h"
+#include "tool/quote.h"
 #include "tool/tiled_json.h"
 #include "tool/tiled_map.h"
+#include "tool/tileset_file.h"
 #include "tool/tmx.h"
 #include "tool/tool_error.h"
 #include "tool/tool_platform.h"
@@ -72,32 +73,35 @@ void LoadInput(const std::string& file) {
   OnFile(file, LoadLevel);
 }
 
-// The bytes as the whole file, through the same safe file layer as the editor's saves.
-void WriteWholeFile(const std::string& file, std::string_view bytes) {
-  OnFile(file, [&] {
-    BlockFile f;
-    BindFile(f, file);
-    CreateFile(f, 1);
-    CheckIO();
-    for (std::size_t at = 0; at < bytes.size(); at += 0xFFFF) {
-      const std::size_t n = std::min<std::size_t>(0xFFFF, bytes.size() - at);
-      WriteBlock(f, bytes.data() + at, static_cast<std::uint16_t>(n));
+// The bytes as whole files, through the same safe file layer as the editor's saves. Each file
+// is written under a temporary name, and none takes its place until all are written, so
+// that a failure on any of them leaves none behind.
+void WriteWholeFiles(const std::vector<std::pair<std::string, std::string>>& files) {
+  std::vector<BlockFile> vars(files.size());
+  std::size_t at = 0;
+  try {
+    for (; at < files.size(); ++at) {
+      BlockFile& f = vars[at];
+      const std::string_view bytes = files[at].second;
+      BindFile(f, files[at].first);
+      CreateFile(f, 1);
+      CheckIO();
+      for (std::size_t done = 0; done < bytes.size(); done += 0xFFFF) {
+        const std::size_t n = std::min<std::size_t>(0xFFFF, bytes.size() - done);
+        WriteBlock(f, bytes.data() + done, static_cast<std::uint16_t>(n));
+        CheckIO();
+      }
+    }
+    for (at = 0; at < files.size(); ++at) {
+      CloseFile(vars[at]);
       CheckIO();
     }
-    CloseFile(f);
-    CheckIO();
-  });
-}
-
-std::string ReadWholeFile(const std::string& file) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(file, ec)) throw ToolError(file + ": is a directory");
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw ToolError(file + ": " + std::strerror(errno));
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw ToolError(file + ": " + std::strerror(errno));
-  return text.str();
+  } catch (const FatalExit& e) {
+    // The file that failed is given up already; the others still open go the same way.
+    for (BlockFile& f : vars)
+      if (f.state != FileState::kClosed) InstalledPlatform().files->Abandon(f.handle);
+    throw ToolError(FatalMessage(e, files[at].first));
+  }
 }
 
 int Export(const Run& run) {
@@ -145,8 +149,8 @@ int Render(const Run& run) {
   RefuseOverwrite(run.File(), out);
   LoadInput(run.File());
   ComposeFrame();
-  WriteWholeFile(out, EncodePng(FrameImage(run.platform.video().frame().data(), scale,
-                                           run.line.flags.contains("aspect"))));
+  WriteWholeFiles({{out, EncodePng(FrameImage(run.platform.video().frame().data(), scale,
+                                              run.line.flags.contains("aspect")))}});
   return 0;
 }
 
@@ -169,24 +173,45 @@ int Info(const Run& run) {
   return 0;
 }
 
-int ToMap(const Run& run, std::string_view extension, std::string (*write)(const TiledMap&)) {
+int ToMap(const Run& run, std::string_view command, std::string_view extension,
+          std::string (*write)(const TiledMap&)) {
+  LayerEncoding encoding = LayerEncoding::kCsv;
+  if (const auto it = run.line.values.find("encoding"); it != run.line.values.end()) {
+    const auto named = EncodingNamed(it->second);
+    if (!named)
+      throw UsageError(std::string(command) +
+                       ": --encoding is csv, base64, zlib, gzip or zstd, not '" + it->second + "'");
+    encoding = *named;
+  }
   const std::string out = run.Output(WithoutExtension(run.File(), ".RAW") + std::string(extension));
   const std::string tileset = TilesetPath(out);
   RefuseOverwrite(run.File(), out);
   RefuseOverwrite(run.File(), tileset);
   LoadInput(run.File());
-  const TiledMap map = Naming(
-      run.File(), [&] { return MapOfLevel(std::filesystem::path(tileset).filename().string()); });
-  WriteWholeFile(tileset, EncodePng(TilesetImage()));
-  WriteWholeFile(out, write(map));
+  const TiledMap map = Naming(run.File(), [&] {
+    return MapOfLevel(std::filesystem::path(tileset).filename().string(), encoding);
+  });
+  WriteWholeFiles({{out, write(map)}, {tileset, EncodePng(TilesetImage())}});
   return 0;
 }
 
-int FromMap(const Run& run, std::string_view extension, TiledMap (*read)(std::string_view)) {
-  const std::string out = run.Output(WithoutExtension(run.File(), extension) + ".RAW");
+// The map's name without the first of `extensions` it ends in.
+std::string MapStem(const std::string& file, std::initializer_list<std::string_view> extensions) {
+  for (const std::string_view extension : extensions)
+    if (std::string stem = WithoutExtension(file, extension); stem != file) return stem;
+  return file;
+}
+
+int FromMap(const Run& run, std::initializer_list<std::string_view> extensions,
+            TiledMap (*read)(std::string_view)) {
+  const std::string out = run.Output(MapStem(run.File(), extensions) + ".RAW");
   RefuseOverwrite(run.File(), out);
-  const std::string text = ReadWholeFile(run.File());
-  Naming(run.File(), [&] { LevelOfMap(read(text)); });
+  const std::string text = ReadMapInput(run.File());
+  Naming(run.File(), [&] {
+    TiledMap map = read(text);
+    ReadTilesetFiles(map, run.File());
+    LevelOfMap(map);
+  });
   StrFile2 = out;
   OnFile(out, SaveLevel);
   return 0;
@@ -200,6 +225,7 @@ struct Command {
 };
 
 const OptionSpec kOutput{"output", 'o', true};
+const OptionSpec kEncoding{"encoding", 0, true};
 
 // The one list of the commands: the help, the tests and the manual page's test take the
 // names from here.
@@ -211,13 +237,14 @@ const std::vector<Command>& Commands() {
        kRenderHelp},
       {"check", {}, Check, kCheckHelp},
       {"info", {}, Info, kInfoHelp},
-      {"to-tmx", {kOutput}, [](const Run& r) { return ToMap(r, ".tmx", WriteTmx); }, kToTmxHelp},
-      {"to-json", {kOutput}, [](const Run& r) { return ToMap(r, ".json", WriteTiledJson); },
-       kToJsonHelp},
-      {"from-tmx", {kOutput}, [](const Run& r) { return FromMap(r, ".tmx", ReadTmx); },
+      {"to-tmx", {kOutput, kEncoding},
+       [](const Run& r) { return ToMap(r, "to-tmx", ".tmx", WriteTmx); }, kToTmxHelp},
+      {"to-json", {kOutput, kEncoding},
+       [](const Run& r) { return ToMap(r, "to-json", ".json", WriteTiledJson); }, kToJsonHelp},
+      {"from-tmx", {kOutput}, [](const Run& r) { return FromMap(r, {".tmx"}, ReadTmx); },
        kFromTmxHelp},
-      {"from-json", {kOutput}, [](const Run& r) { return FromMap(r, ".json", ReadTiledJson); },
-       kFromJsonHelp},
+      {"from-json", {kOutput},
+       [](const Run& r) { return FromMap(r, {".json", ".tmj"}, ReadTiledJson); }, kFromJsonHelp},
   };
   // clang-format on
   return commands;
@@ -229,7 +256,7 @@ const Command* FindCommand(std::string_view name) {
   return nullptr;
 }
 
-int Dispatch(const std::vector<std::string>& args, std::ostream& out) {
+int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::string& file) {
   if (args.empty()) throw UsageError("no command given");
   const std::string& name = args[0];
   if (name == "-h" || name == "--help") {
@@ -259,6 +286,7 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out) {
   if (line.files.empty()) throw UsageError(name + ": no file given");
   if (line.files.size() > 1)
     throw UsageError(name + ": one file only, not " + std::to_string(line.files.size()));
+  file = line.files[0];
   ToolPlatform platform;
   return command->run(Run{line, out, platform});
 }
@@ -272,8 +300,9 @@ std::vector<std::string_view> CommandNames() {
 }
 
 int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::string file;  // the file the command works on, once it is known
   try {
-    return Dispatch(args, out);
+    return Dispatch(args, out, file);
   } catch (const UsageError& e) {
     err << "tavro-level: " << e.what() << "\n";
     const std::string command =
@@ -283,6 +312,14 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     err << "tavro-level: " << e.what() << "\n";
   } catch (const FatalExit& e) {
     err << "tavro-level: " << FatalMessage(e, "") << "\n";
+  } catch (const std::bad_alloc&) {
+    err << "tavro-level: " << (file.empty() ? "" : file + ": ") << "out of memory\n";
+  } catch (const std::exception& e) {
+    // A fault of the tool's own; what the library says of it may quote the input.
+    err << "tavro-level: " << (file.empty() ? "" : file + ": ")
+        << "internal error: " << Shown(e.what()) << "\n";
+  } catch (...) {
+    err << "tavro-level: " << (file.empty() ? "" : file + ": ") << "internal error\n";
   }
   return 2;
 }

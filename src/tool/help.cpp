@@ -130,12 +130,13 @@ Example:
   tavro-level info LEVEL1.RAW
 )HELP";
 
-constexpr std::string_view kToTmxHelp = R"HELP(Usage: tavro-level to-tmx NAME.RAW [-o FILE.tmx]
+constexpr std::string_view kToTmxHelp =
+    R"HELP(Usage: tavro-level to-tmx NAME.RAW [-o FILE.tmx] [--encoding FORMAT]
 
 Writes the level as a map of the Tiled map editor in its XML format, TMX:
-a 20 x 22 orthogonal map of 8 x 8 tiles with one tile layer, "level", kept
-as CSV, in which tile number N is bloc code N (an empty cell, code 0, has no
-tile), and an object layer "starts" with five points named mok, ghost_a,
+a 20 x 22 orthogonal map of 8 x 8 tiles with one tile layer, "level", in
+which tile number N is bloc code N (an empty cell, code 0, has no tile), and
+an object layer "starts" with five points named mok, ghost_a,
 ghost_b, ghost_c and ghost_d, each in the middle of its start cell. The tile
 set's picture, the 23 tiles in the grid's colours, is written beside the map
 as FILE-tiles.png.
@@ -147,13 +148,17 @@ bytes.
 
 Options:
   -o, --output FILE.tmx  the map to write (default: NAME.tmx beside NAME.RAW)
+  --encoding FORMAT      the tile layer's format, as Tiled names them: csv
+                         (the default), base64, or base64 compressed with
+                         zlib, gzip or zstd
   -h, --help             show this help
 
 Example:
   tavro-level to-tmx LEVEL1.RAW -o maps/level1.tmx
 )HELP";
 
-constexpr std::string_view kToJsonHelp = R"HELP(Usage: tavro-level to-json NAME.RAW [-o FILE.json]
+constexpr std::string_view kToJsonHelp =
+    R"HELP(Usage: tavro-level to-json NAME.RAW [-o FILE.json] [--encoding FORMAT]
 
 Writes the level as a map of the Tiled map editor in its JSON format, with
 what to-tmx writes (see tavro-level to-tmx --help): the tile layer "level",
@@ -164,6 +169,8 @@ status 2.
 Options:
   -o, --output FILE.json  the map to write (default: NAME.json beside
                           NAME.RAW)
+  --encoding FORMAT       the tile layer's format: csv (the default, a list
+                          of numbers), base64, zlib, gzip or zstd
   -h, --help              show this help
 
 Example:
@@ -174,12 +181,16 @@ constexpr std::string_view kFromTmxHelp = R"HELP(Usage: tavro-level from-tmx FIL
 
 Writes the binary level file, 450 bytes, of a Tiled map in TMX format, as
 the editor saves it. The map must be what to-tmx writes, edited in Tiled or
-not: 20 x 22 orthogonal tiles of 8 x 8 pixels, one tile set of 23 tiles, one
-tile layer kept as CSV with no flipped or rotated tiles, and the object layer
-"starts" holding exactly the points mok, ghost_a, ghost_b, ghost_c and
-ghost_d; no other layer. A point stands for the cell it lies in (columns
+not: 20 x 22 orthogonal tiles of 8 x 8 pixels, one tile set of 23 tiles (in
+the map or in a file of its own, .tsx, .tsj or .json, numbered from any first
+number; other tile sets only if they are empty), one tile layer in any of
+Tiled's formats (CSV, base64, base64 with zlib, gzip or zstd) with no flipped
+or rotated tiles, and the object layer "starts" holding exactly the points
+mok, ghost_a, ghost_b, ghost_c and ghost_d; no other layer. A point stands for the cell it lies in (columns
 1..22, rows 1..22; columns 21 and 22 are right of the grid). Any other map
-is refused with exit status 2, saying why, and nothing is written.
+is refused with exit status 2, saying why, and nothing is written. The map
+must be an ordinary file of at most 4 MiB (see man tavro-level for all the
+bounds a map is read within).
 
 Options:
   -o, --output NAME.RAW  the level file to write (default: FILE.RAW beside
@@ -193,14 +204,14 @@ Example:
 constexpr std::string_view kFromJsonHelp =
     R"HELP(Usage: tavro-level from-json FILE.json [-o NAME.RAW]
 
-Writes the binary level file, 450 bytes, of a Tiled map in JSON format, as
-the editor saves it. The map must hold what from-tmx asks of a map (see
-tavro-level from-tmx --help), its tile layer's data a list of numbers; any
-other map is refused with exit status 2, and nothing is written.
+Writes the binary level file, 450 bytes, of a Tiled map in JSON format
+(FILE.json or FILE.tmj), as the editor saves it. The map must hold what
+from-tmx asks of a map (see tavro-level from-tmx --help); any other map is
+refused with exit status 2, and nothing is written.
 
 Options:
   -o, --output NAME.RAW  the level file to write (default: FILE.RAW beside
-                         FILE.json)
+                         FILE.json or FILE.tmj)
   -h, --help             show this help
 
 Example:

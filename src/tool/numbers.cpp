@@ -21,6 +21,5 @@ std::optional<std::uint32_t> ParseUnsigned(std::string_view text) {
   return Parse<std::uint32_t>(text);
 }
 std::optional<int> ParseInt(std::string_view text) { return Parse<int>(text); }
-std::optional<double> ParseDouble(std::string_view text) { return Parse<double>(text); }
 
 }  // namespace tavro::level_tool

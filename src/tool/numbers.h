@@ -9,6 +9,5 @@ namespace tavro::level_tool {
 
 std::optional<std::uint32_t> ParseUnsigned(std::string_view text);
 std::optional<int> ParseInt(std::string_view text);
-std::optional<double> ParseDouble(std::string_view text);
 
 }  // namespace tavro::level_tool

@@ -1,8 +1,13 @@
 #include "tool/tiled_json.h"
 
+#include <climits>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "tool/json_tree.h"
+#include "tool/layer_data.h"
+#include "tool/map_numbers.h"
+#include "tool/quote.h"
 #include "tool/tool_error.h"
 
 namespace tavro::level_tool {
@@ -27,63 +32,132 @@ std::string RowsText(const TiledLayer& layer, const std::string& indent) {
 // A whole number as one, so that a point in a cell's middle reads 76 and not 76.0.
 Json Coordinate(double v) { return v == std::floor(v) ? Json(static_cast<long long>(v)) : Json(v); }
 
-const Json& Member(const Json& object, const char* key, const char* what) {
-  const auto it = object.find(key);
-  if (it == object.end()) throw ToolError(std::string(what) + " has no \"" + key + "\"");
-  return *it;
+using Kind = JsonValue::Kind;
+
+// Reads the map's values, naming in its messages the field it refuses.
+class Reader {
+ public:
+  explicit Reader(const JsonDocument& doc) : doc_(doc) {}
+
+  const JsonValue& At(std::size_t place) const { return doc_.at(place); }
+  const JsonValue* Find(const JsonValue& object, const char* key) const {
+    return doc_.Find(object, key);
+  }
+
+  const JsonValue& Member(const JsonValue& object, const char* key, const std::string& what) const {
+    const JsonValue* v = Find(object, key);
+    if (v == nullptr) throw ToolError(what + " has no \"" + key + "\"");
+    return *v;
+  }
+
+  int IntMember(const JsonValue& object, const char* key, const std::string& what) const {
+    const JsonValue& v = Member(object, key, what);
+    const std::string field = Field(what, key);
+    if (v.kind == Kind::kUnsigned && v.natural <= static_cast<std::uint64_t>(INT_MAX))
+      return static_cast<int>(v.natural);
+    if (v.kind == Kind::kInteger && v.integer >= INT_MIN) return static_cast<int>(v.integer);
+    RefuseWholeNumber(Described(v), v.kind == Kind::kUnsigned || v.kind == Kind::kInteger, field);
+  }
+
+  double NumberMember(const JsonValue& object, const char* key, const std::string& what) const {
+    const JsonValue* v = Find(object, key);
+    if (v == nullptr) return 0;  // Tiled leaves out a coordinate of 0
+    if (!v->IsNumber()) RefuseCoordinate(Described(*v), Field(what, key));
+    return v->Number();
+  }
+
+  // An optional string: absent is "", anything but a string is refused.
+  std::string StringMember(const JsonValue& object, const char* key,
+                           const std::string& what) const {
+    const JsonValue* v = Find(object, key);
+    if (v == nullptr) return "";
+    if (v->kind != Kind::kString)
+      throw ToolError(Field(what, key) + " is " + Described(*v) + ", not a string");
+    return v->text;
+  }
+
+  bool BoolMember(const JsonValue& object, const char* key, const std::string& what) const {
+    const JsonValue* v = Find(object, key);
+    if (v == nullptr) return false;
+    if (v->kind != Kind::kBool)
+      throw ToolError(Field(what, key) + " is " + Described(*v) + ", not true or false");
+    return v->boolean;
+  }
+
+  const JsonValue& ListMember(const JsonValue& object, const char* key,
+                              const std::string& what) const {
+    const JsonValue& v = Member(object, key, what);
+    if (v.kind != Kind::kList)
+      throw ToolError(Field(what, key) + " is " + Described(v) + ", not a list");
+    return v;
+  }
+
+  static std::string Field(const std::string& what, const char* key) {
+    return what + "'s \"" + key + "\"";
+  }
+
+ private:
+  const JsonDocument& doc_;
+};
+
+// What the map's tile sets and tile set files share.
+TiledTileset ReadTileset(const Reader& r, const JsonValue& t) {
+  TiledTileset tileset;
+  tileset.name = r.StringMember(t, "name", "a tile set");
+  if (r.Find(t, "tilecount") != nullptr)
+    tileset.tile_count = r.IntMember(t, "tilecount", "a tile set");
+  return tileset;
 }
 
-int IntMember(const Json& object, const char* key, const char* what) {
-  const Json& v = Member(object, key, what);
-  if (!v.is_number_integer())
-    throw ToolError(std::string(what) + "'s \"" + key + "\" is not a whole number");
-  return v.get<int>();
-}
-
-double NumberMember(const Json& object, const char* key, const char* what) {
-  const auto it = object.find(key);
-  if (it == object.end()) return 0;
-  if (!it->is_number()) throw ToolError(std::string(what) + "'s \"" + key + "\" is not a number");
-  return it->get<double>();
-}
-
-std::string StringMember(const Json& object, const char* key) {
-  const auto it = object.find(key);
-  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-TiledLayer ReadTileLayer(const Json& j) {
-  TiledLayer layer = NewLayer(kTileLayerType, StringMember(j, "name"));
-  layer.width = IntMember(j, "width", "the tile layer");
-  layer.height = IntMember(j, "height", "the tile layer");
-  const std::string encoding = StringMember(j, "encoding");
-  const std::string compression = StringMember(j, "compression");
-  const Json& data = Member(j, "data", "the tile layer");
-  if ((!encoding.empty() && encoding != "csv") || !compression.empty() || !data.is_array())
-    throw ToolError("the tile layer \"" + layer.name + "\" is stored as " +
-                    (encoding.empty() ? std::string("text") : encoding) +
-                    (compression.empty() ? "" : " with " + compression) +
-                    "; set the map's tile layer format to CSV");
-  for (const Json& gid : data) {
-    if (!gid.is_number_unsigned() || gid.get<std::uint64_t>() > 0xFFFFFFFFu)
-      throw ToolError("the tile layer \"" + layer.name + "\" holds " + gid.dump() +
-                      ", not a tile number");
-    layer.gids.push_back(gid.get<std::uint32_t>());
+TiledLayer ReadTileLayer(const Reader& r, const JsonValue& j, const std::string& name) {
+  TiledLayer layer = NewLayer(kTileLayerType, name);
+  const std::string what = "the tile layer " + Quoted(name);
+  layer.width = r.IntMember(j, "width", what);
+  layer.height = r.IntMember(j, "height", what);
+  const std::string encoding = r.StringMember(j, "encoding", what);
+  const std::string compression = r.StringMember(j, "compression", what);
+  const JsonValue& data = r.Member(j, "data", what);
+  if (encoding == "base64") {
+    const auto base64 = Base64WithCompression(compression);
+    if (!base64)
+      throw ToolError(what + " is compressed with " + Quoted(compression) +
+                      "; Tiled compresses with zlib, gzip or zstd");
+    if (data.kind != Kind::kString)
+      throw ToolError(Reader::Field(what, "data") + " is " + Described(data) +
+                      "; with the base64 format it is a string");
+    layer.gids = DecodeLayer(data.text, *base64, what);
+    return layer;
+  }
+  if (!encoding.empty() && encoding != "csv")
+    throw ToolError(what + " is stored as " + Quoted(encoding) +
+                    "; Tiled's tile layer formats are CSV and base64");
+  if (!compression.empty())
+    throw ToolError(what + " is compressed with " + Quoted(compression) +
+                    " but not stored as base64");
+  if (data.kind != Kind::kList)
+    throw ToolError(Reader::Field(what, "data") + " is " + Described(data) +
+                    "; with the CSV format it is a list of tile numbers");
+  for (const std::size_t place : data.members) {
+    const JsonValue& gid = r.At(place);
+    if (gid.kind != Kind::kUnsigned || gid.natural > 0xFFFFFFFFu)
+      throw ToolError(what + " holds " + Described(gid) + ", not a tile number");
+    layer.gids.push_back(static_cast<std::uint32_t>(gid.natural));
   }
   return layer;
 }
 
-TiledLayer ReadObjectLayer(const Json& j) {
-  TiledLayer layer = NewLayer(kObjectLayerType, StringMember(j, "name"));
-  const auto objects = j.find("objects");
-  if (objects == j.end()) return layer;
-  if (!objects->is_array()) throw ToolError("the object layer's \"objects\" is not a list");
-  for (const Json& o : *objects) {
-    if (!o.is_object()) throw ToolError("the object layer holds something that is not an object");
-    const auto point = o.find("point");
-    layer.objects.push_back({StringMember(o, "name"),
-                             point != o.end() && point->is_boolean() && point->get<bool>(),
-                             NumberMember(o, "x", "an object"), NumberMember(o, "y", "an object")});
+TiledLayer ReadObjectLayer(const Reader& r, const JsonValue& j, const std::string& name) {
+  TiledLayer layer = NewLayer(kObjectLayerType, name);
+  const std::string what = "the object layer " + Quoted(name);
+  if (r.Find(j, "objects") == nullptr) return layer;
+  for (const std::size_t place : r.ListMember(j, "objects", what).members) {
+    const JsonValue& o = r.At(place);
+    if (o.kind != Kind::kObject)
+      throw ToolError(what + " holds " + Described(o) + ", not an object");
+    const std::string object_name = r.StringMember(o, "name", "an object");
+    const std::string object = "the object " + Quoted(object_name);
+    layer.objects.push_back({object_name, r.BoolMember(o, "point", object),
+                             r.NumberMember(o, "x", object), r.NumberMember(o, "y", object)});
   }
   return layer;
 }
@@ -115,7 +189,14 @@ std::string WriteTiledJson(const TiledMap& map) {
     if (layer.type == kTileLayerType) {
       l["width"] = layer.width;
       l["height"] = layer.height;
-      l["data"] = RowsPlaceholder(i);
+      if (layer.encoding == LayerEncoding::kCsv) {
+        l["data"] = RowsPlaceholder(i);
+      } else {
+        l["encoding"] = "base64";
+        if (const auto compression = CompressionName(layer.encoding); !compression.empty())
+          l["compression"] = compression;
+        l["data"] = EncodeLayer(layer.gids, layer.encoding);
+      }
     } else {
       l["draworder"] = "topdown";
       Json objects = Json::array();
@@ -159,7 +240,8 @@ std::string WriteTiledJson(const TiledMap& map) {
 
   std::string text = j.dump(1) + "\n";
   for (std::size_t i = 0; i < map.layers.size(); ++i) {
-    if (map.layers[i].type != kTileLayerType) continue;
+    if (map.layers[i].type != kTileLayerType || map.layers[i].encoding != LayerEncoding::kCsv)
+      continue;
     const std::string placeholder = "\"" + RowsPlaceholder(i) + "\"";
     const std::size_t at = text.find(placeholder);
     const std::size_t line = text.rfind('\n', at) + 1;
@@ -170,48 +252,65 @@ std::string WriteTiledJson(const TiledMap& map) {
 }
 
 TiledMap ReadTiledJson(std::string_view text) {
-  Json j;
-  try {
-    j = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    std::string what = e.what();
-    // The library's own prefix, "[json.exception.parse_error.101] ", tells a user nothing.
-    if (const auto end = what.find("] "); what.starts_with("[") && end != std::string::npos)
-      what.erase(0, end + 2);
-    throw ToolError("not JSON: " + what);
+  const JsonDocument doc(text);
+  const Reader r(doc);
+  const JsonValue& j = doc.root();
+  if (j.kind != Kind::kObject)
+    throw ToolError("not a Tiled JSON map: the text is " + Described(j) + ", not an object");
+  if (r.Find(j, "type") != nullptr) {
+    const std::string type = r.StringMember(j, "type", "the map");
+    if (type != "map")
+      throw ToolError("not a Tiled JSON map: its \"type\" is " + Quoted(type) + ", not \"map\"");
   }
-  if (!j.is_object() || (j.contains("type") && j["type"] != "map"))
-    throw ToolError("not a Tiled JSON map");
   TiledMap map;
-  map.orientation = StringMember(j, "orientation");
-  const auto infinite = j.find("infinite");
-  map.infinite = infinite != j.end() && infinite->is_boolean() && infinite->get<bool>();
-  map.width = IntMember(j, "width", "the map");
-  map.height = IntMember(j, "height", "the map");
-  map.tile_width = IntMember(j, "tilewidth", "the map");
-  map.tile_height = IntMember(j, "tileheight", "the map");
-  const Json& tilesets = Member(j, "tilesets", "the map");
-  if (!tilesets.is_array()) throw ToolError("the map's \"tilesets\" is not a list");
-  for (const Json& t : tilesets) {
-    if (!t.is_object()) throw ToolError("the map's tile sets hold something that is not one");
-    TiledTileset tileset;
-    tileset.first_gid = IntMember(t, "firstgid", "a tile set");
-    if (t.contains("tilecount")) tileset.tile_count = IntMember(t, "tilecount", "a tile set");
+  map.orientation = r.StringMember(j, "orientation", "the map");
+  map.infinite = r.BoolMember(j, "infinite", "the map");
+  map.width = r.IntMember(j, "width", "the map");
+  map.height = r.IntMember(j, "height", "the map");
+  map.tile_width = r.IntMember(j, "tilewidth", "the map");
+  map.tile_height = r.IntMember(j, "tileheight", "the map");
+  CheckMapShape(map);
+  for (const std::size_t place : r.ListMember(j, "tilesets", "the map").members) {
+    const JsonValue& t = r.At(place);
+    if (t.kind != Kind::kObject)
+      throw ToolError("the map's \"tilesets\" holds " + Described(t) + ", not a tile set");
+    TiledTileset tileset = ReadTileset(r, t);
+    tileset.first_gid = r.IntMember(t, "firstgid", "a tile set");
+    tileset.source = r.StringMember(t, "source", "a tile set");
     map.tilesets.push_back(std::move(tileset));
   }
-  const Json& layers = Member(j, "layers", "the map");
-  if (!layers.is_array()) throw ToolError("the map's \"layers\" is not a list");
-  for (const Json& l : layers) {
-    if (!l.is_object()) throw ToolError("the map's layers hold something that is not a layer");
-    const std::string type = StringMember(l, "type");
-    if (type == kTileLayerType)
-      map.layers.push_back(ReadTileLayer(l));
-    else if (type == kObjectLayerType)
-      map.layers.push_back(ReadObjectLayer(l));
+  std::size_t number = 0;
+  for (const std::size_t place : r.ListMember(j, "layers", "the map").members) {
+    const JsonValue& l = r.At(place);
+    const std::string what = "the map's layer " + std::to_string(++number);
+    if (l.kind != Kind::kObject) throw ToolError(what + " is " + Described(l) + ", not an object");
+    const std::string name = r.StringMember(l, "name", what);
+    const JsonValue& type = r.Member(l, "type", what);
+    if (type.kind != Kind::kString)
+      throw ToolError(Reader::Field(what, "type") + " is " + Described(type) + ", not a string");
+    if (type.text == kTileLayerType)
+      map.layers.push_back(ReadTileLayer(r, l, name));
+    else if (type.text == kObjectLayerType)
+      map.layers.push_back(ReadObjectLayer(r, l, name));
     else
-      map.layers.push_back(NewLayer(type, StringMember(l, "name")));
+      map.layers.push_back(NewLayer(type.text, name));
   }
   return map;
+}
+
+TiledTileset ReadTiledJsonTileset(std::string_view text) {
+  const JsonDocument doc(text);
+  const Reader r(doc);
+  const JsonValue& j = doc.root();
+  if (j.kind != Kind::kObject)
+    throw ToolError("not a Tiled JSON tile set: the text is " + Described(j) + ", not an object");
+  if (r.Find(j, "type") != nullptr) {
+    const std::string type = r.StringMember(j, "type", "the tile set");
+    if (type != "tileset")
+      throw ToolError("not a Tiled JSON tile set: its \"type\" is " + Quoted(type) +
+                      ", not \"tileset\"");
+  }
+  return ReadTileset(r, j);
 }
 
 }  // namespace tavro::level_tool

@@ -6,6 +6,7 @@
 #include "editor/level.h"
 #include "tool/bloc_codes.h"
 #include "tool/markers.h"
+#include "tool/quote.h"
 #include "tool/tool_error.h"
 
 namespace tavro::level_tool {
@@ -37,38 +38,51 @@ const TiledLayer* OnlyLayerOfType(const TiledMap& map, std::string_view type,
   return found;
 }
 
-void CheckShape(const TiledMap& map) {
-  if (map.orientation != "orthogonal")
-    throw ToolError("the map is " + map.orientation + ", not orthogonal");
-  if (map.infinite) throw ToolError("the map is infinite; a level is 20 x 22 tiles");
-  if (map.width != kColumns || map.height != kRows)
-    throw ToolError("the map is " + std::to_string(map.width) + " x " + std::to_string(map.height) +
-                    " tiles; a level is 20 x 22");
-  if (map.tile_width != kTilePixels || map.tile_height != kTilePixels)
-    throw ToolError("the map's tiles are " + std::to_string(map.tile_width) + " x " +
-                    std::to_string(map.tile_height) + " pixels; a level's are 8 x 8");
-  for (const TiledLayer& layer : map.layers) {
-    if (layer.type != kTileLayerType && layer.type != kObjectLayerType)
-      throw ToolError("the map has a layer \"" + layer.name + "\" of type " + layer.type +
-                      "; a level has one tile layer and the object layer \"starts\"");
-    if (layer.type == kObjectLayerType && layer.name != kStartsLayer)
-      throw ToolError("the map has an object layer \"" + layer.name +
-                      "\"; a level has only the object layer \"starts\"");
+// The tile set of the level's 23 tiles: the one tile set that has tiles, as an extra empty one
+// changes nothing.
+const TiledTileset& LevelTileset(const TiledMap& map) {
+  const TiledTileset* found = nullptr;
+  std::size_t with_tiles = 0;
+  for (const TiledTileset& t : map.tilesets) {
+    if (t.tile_count == 0) continue;
+    found = &t;
+    ++with_tiles;
   }
-  if (map.tilesets.size() != 1)
-    throw ToolError("the map has " + std::to_string(map.tilesets.size()) +
-                    " tile sets; a level has one, of the 23 tiles");
-  const auto& count = map.tilesets[0].tile_count;
-  if (count && *count != kTileCount)
-    throw ToolError("the map's tile set has " + std::to_string(*count) +
+  if (with_tiles != 1)
+    throw ToolError("the map has " + std::to_string(with_tiles) +
+                    " tile sets with tiles; a level has one, of the 23 tiles");
+  if (found->first_gid < 1)
+    throw ToolError("the map's tile set starts at number " + std::to_string(found->first_gid) +
+                    "; tile numbers start at 1");
+  if (found->tile_count && *found->tile_count != kTileCount)
+    throw ToolError("the map's tile set has " + std::to_string(*found->tile_count) +
                     " tiles; a level's has 23");
+  return *found;
 }
 
-void ReadTiles(const TiledMap& map, std::array<std::uint8_t, kCells>& cells) {
+void CheckLayers(const TiledMap& map) {
+  for (const TiledLayer& layer : map.layers) {
+    if (layer.type != kTileLayerType && layer.type != kObjectLayerType)
+      throw ToolError("the map has a layer " + Quoted(layer.name) + " of type " +
+                      Quoted(layer.type) +
+                      "; a level has one tile layer and the object layer \"starts\"");
+    if (layer.type == kObjectLayerType && layer.name != kStartsLayer)
+      throw ToolError("the map has an object layer " + Quoted(layer.name) +
+                      "; a level has only the object layer \"starts\"");
+  }
+}
+
+void ReadTiles(const TiledMap& map, const TiledTileset& tileset,
+               std::array<std::uint8_t, kCells>& cells) {
   const TiledLayer& layer = *OnlyLayerOfType(map, kTileLayerType, "tile layer");
-  if (layer.width != kColumns || layer.height != kRows || layer.gids.size() != kCells)
-    throw ToolError("the tile layer \"" + layer.name + "\" does not hold 20 x 22 tiles");
-  const std::uint32_t first = static_cast<std::uint32_t>(map.tilesets[0].first_gid);
+  const std::string what = "the tile layer " + Quoted(layer.name);
+  if (layer.width != kColumns || layer.height != kRows)
+    throw ToolError(what + " is " + std::to_string(layer.width) + " x " +
+                    std::to_string(layer.height) + " tiles; a level's is 20 x 22");
+  if (layer.gids.size() != kCells)
+    throw ToolError(what + " holds " + std::to_string(layer.gids.size()) +
+                    " tiles; a level's holds 20 x 22 = 440");
+  const auto first = static_cast<std::uint32_t>(tileset.first_gid);
   for (std::size_t i = 0; i < layer.gids.size(); ++i) {
     const Cell c{static_cast<int>(i % kColumns) + 1, static_cast<int>(i / kColumns) + 1};
     const std::uint32_t gid = layer.gids[i];
@@ -93,8 +107,8 @@ void ReadStarts(const TiledMap& map, std::array<std::uint8_t, 10>& starts) {
     std::size_t m = 0;
     while (m < kMarkers.size() && kMarkers[m].id != object.name) ++m;
     if (m == kMarkers.size())
-      throw ToolError("the layer \"starts\" holds an object \"" + object.name +
-                      "\"; it holds only mok, ghost_a, ghost_b, ghost_c and ghost_d");
+      throw ToolError("the layer \"starts\" holds an object " + Quoted(object.name) +
+                      "; it holds only mok, ghost_a, ghost_b, ghost_c and ghost_d");
     if (seen[m]) throw ToolError("the layer \"starts\" holds " + object.name + " twice");
     seen[m] = true;
     if (!object.point) throw ToolError("the object " + object.name + " is not a point");
@@ -112,7 +126,7 @@ void ReadStarts(const TiledMap& map, std::array<std::uint8_t, 10>& starts) {
 
 }  // namespace
 
-TiledMap MapOfLevel(std::string_view tileset_image) {
+TiledMap MapOfLevel(std::string_view tileset_image, LayerEncoding encoding) {
   TiledMap map;
   map.orientation = "orthogonal";
   map.width = kColumns;
@@ -131,6 +145,7 @@ TiledMap MapOfLevel(std::string_view tileset_image) {
   TiledLayer tiles = NewLayer(kTileLayerType, "level");
   tiles.width = kColumns;
   tiles.height = kRows;
+  tiles.encoding = encoding;
   for (std::uint16_t y = 1; y <= kRows; ++y) {
     for (std::uint16_t x = 1; x <= kColumns; ++x) {
       const std::uint8_t code = Level(x, y);
@@ -156,11 +171,27 @@ TiledMap MapOfLevel(std::string_view tileset_image) {
   return map;
 }
 
+void CheckMapShape(const TiledMap& map) {
+  if (map.orientation.empty())
+    throw ToolError("the map has no orientation; a level's is orthogonal");
+  if (map.orientation != "orthogonal")
+    throw ToolError("the map is " + Shown(map.orientation) + ", not orthogonal");
+  if (map.infinite) throw ToolError("the map is infinite; a level is 20 x 22 tiles");
+  if (map.width != kColumns || map.height != kRows)
+    throw ToolError("the map is " + std::to_string(map.width) + " x " + std::to_string(map.height) +
+                    " tiles; a level is 20 x 22");
+  if (map.tile_width != kTilePixels || map.tile_height != kTilePixels)
+    throw ToolError("the map's tiles are " + std::to_string(map.tile_width) + " x " +
+                    std::to_string(map.tile_height) + " pixels; a level's are 8 x 8");
+}
+
 void LevelOfMap(const TiledMap& map) {
-  CheckShape(map);
+  CheckMapShape(map);
+  CheckLayers(map);
+  const TiledTileset& tileset = LevelTileset(map);
   std::array<std::uint8_t, kCells> cells{};
   std::array<std::uint8_t, 10> starts{};
-  ReadTiles(map, cells);
+  ReadTiles(map, tileset, cells);
   ReadStarts(map, starts);
   // Only a map that holds a whole level reaches the model.
   Level.cells = cells;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editor/level.h"
+#include "tool/layer_data.h"
 
 namespace tavro::level_tool {
 
@@ -20,7 +21,8 @@ inline constexpr std::string_view kStartsLayer = "starts";
 
 struct TiledTileset {
   int first_gid = 1;
-  std::optional<int> tile_count;  // absent for a tile set kept in a file of its own
+  std::optional<int> tile_count;  // absent where the map does not say
+  std::string source;  // a tile set kept in a file of its own: its name, relative to the map
   std::string name;
   std::string image;  // the image's file name, relative to the map
   int image_width = 0;
@@ -39,10 +41,11 @@ struct TiledLayer {
   // Tile layers and object groups; any other kind (image layer, group) keeps its type name.
   std::string type;
   std::string name;
-  int width = 0;                     // tile layer
-  int height = 0;                    // tile layer
-  std::vector<std::uint32_t> gids;   // tile layer, row by row
-  std::vector<TiledObject> objects;  // object group
+  int width = 0;                                 // tile layer
+  int height = 0;                                // tile layer
+  std::vector<std::uint32_t> gids;               // tile layer, row by row
+  LayerEncoding encoding = LayerEncoding::kCsv;  // tile layer, how it is written
+  std::vector<TiledObject> objects;              // object group
 };
 
 inline constexpr std::string_view kTileLayerType = "tilelayer";
@@ -67,10 +70,15 @@ struct TiledMap {
   std::vector<TiledLayer> layers;
 };
 
-// The level in the model as a map whose tile set image is `tileset_image`. A cell code
-// without a tile or a start byte that is not a multiple of 12 cannot be held by a map and is
-// refused with a ToolError.
-TiledMap MapOfLevel(std::string_view tileset_image);
+// The level in the model as a map whose tile set image is `tileset_image`, its tile layer
+// to be written in `encoding`. A cell code without a tile or a start byte that is not a
+// multiple of 12 cannot be held by a map and is refused with a ToolError.
+TiledMap MapOfLevel(std::string_view tileset_image, LayerEncoding encoding = LayerEncoding::kCsv);
+
+// Refuses, with a ToolError saying why, a map whose orientation, size or tile size is not a
+// level's. The readers check this as soon as they have read the map's own attributes, so that
+// a map of another kind is told as such before its layers are read.
+void CheckMapShape(const TiledMap& map);
 
 // Puts the level the map holds into the model, or refuses a map that does not hold exactly
 // one level with a ToolError saying why.

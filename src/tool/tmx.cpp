@@ -2,9 +2,13 @@
 
 #include <charconv>
 #include <pugixml.hpp>
+#include <set>
 #include <sstream>
 
+#include "tool/layer_data.h"
+#include "tool/map_numbers.h"
 #include "tool/numbers.h"
+#include "tool/quote.h"
 #include "tool/tool_error.h"
 
 namespace tavro::level_tool {
@@ -39,6 +43,15 @@ void WriteTileLayer(pugi::xml_node map, const TiledLayer& layer, int id) {
   node.append_attribute("width") = layer.width;
   node.append_attribute("height") = layer.height;
   pugi::xml_node data = node.append_child("data");
+  if (layer.encoding != LayerEncoding::kCsv) {
+    data.append_attribute("encoding") = "base64";
+    const std::string compression(CompressionName(layer.encoding));
+    if (!compression.empty()) data.append_attribute("compression") = compression.c_str();
+    // On a line of its own, indented like Tiled's.
+    const std::string text = "\n   " + EncodeLayer(layer.gids, layer.encoding) + "\n  ";
+    data.append_child(pugi::node_pcdata).set_value(text.c_str());
+    return;
+  }
   data.append_attribute("encoding") = "csv";
   // One line a row, as Tiled writes it, so that a changed cell is a one-line diff.
   std::string csv = "\n";
@@ -64,30 +77,80 @@ void WriteObjectLayer(pugi::xml_node map, const TiledLayer& layer, int id, int& 
   }
 }
 
-int IntAttribute(pugi::xml_node node, const char* name) {
-  const pugi::xml_attribute a = node.attribute(name);
-  if (!a) throw ToolError(std::string("the <") + node.name() + "> element has no " + name);
-  const auto v = ParseInt(a.value());
-  if (!v)
-    throw ToolError(std::string("the <") + node.name() + "> element's " + name + " \"" + a.value() +
-                    "\" is not a whole number");
-  return *v;
+std::string Element(pugi::xml_node node) {
+  return std::string("the <") + Shown(node.name()) + "> element";
 }
 
-double CoordinateAttribute(pugi::xml_node node, const char* name) {
+int IntAttribute(pugi::xml_node node, const char* name) {
+  const pugi::xml_attribute a = node.attribute(name);
+  if (!a) throw ToolError(Element(node) + " has no " + name);
+  return WholeNumberText(a.value(), Element(node) + "'s " + name);
+}
+
+double CoordinateAttribute(pugi::xml_node node, const char* name, const std::string& what) {
   const pugi::xml_attribute a = node.attribute(name);
   if (!a) return 0;  // TMX leaves out a coordinate of 0
-  const auto v = ParseDouble(a.value());
-  if (!v)
-    throw ToolError(std::string("the object's ") + name + " \"" + a.value() + "\" is not a number");
-  return *v;
+  return CoordinateText(a.value(), what + "'s " + name);
+}
+
+// The encoding of base64 data compressed that way ("" for none).
+LayerEncoding Base64Encoding(std::string_view compression, const std::string& what) {
+  const auto encoding = Base64WithCompression(compression);
+  if (!encoding)
+    throw ToolError(what + " is compressed with " + Quoted(compression) +
+                    "; Tiled compresses with zlib, gzip or zstd");
+  return *encoding;
+}
+
+// Exactly one child element of that name.
+pugi::xml_node OnlyChild(pugi::xml_node node, const char* name, const std::string& what) {
+  pugi::xml_node found;
+  for (pugi::xml_node child : node.children(name)) {
+    if (found) throw ToolError(what + " has more than one <" + name + ">");
+    found = child;
+  }
+  if (!found) throw ToolError(what + " has no <" + name + ">");
+  return found;
+}
+
+// The element's text, comments aside; an element inside it is refused.
+std::string TextOf(pugi::xml_node node, const std::string& what) {
+  std::string text;
+  for (pugi::xml_node child : node.children()) {
+    if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+      text += child.value();
+    else if (child.type() == pugi::node_element)
+      throw ToolError(what + " holds an element <" + Shown(child.name()) + ">, not only text");
+  }
+  return text;
+}
+
+// The XML rule that the parser leaves out: no element gives one attribute twice. The walk
+// goes from node to node through the tree's links, so that deep nesting needs no stack.
+void RefuseRepeatedAttributes(const pugi::xml_document& doc) {
+  pugi::xml_node node = doc.first_child();
+  std::set<std::string_view> names;
+  while (node) {
+    names.clear();
+    for (pugi::xml_attribute a : node.attributes())
+      if (!names.insert(a.name()).second)
+        throw ToolError("not XML: " + Element(node) + " gives the attribute " + Quoted(a.name()) +
+                        " twice");
+    if (node.first_child()) {
+      node = node.first_child();
+      continue;
+    }
+    while (node && !node.next_sibling()) node = node.parent();
+    if (node) node = node.next_sibling();
+  }
 }
 
 // Numbers separated by commas; blanks and line breaks around them do not count, and a comma
-// after the last is allowed.
-std::vector<std::uint32_t> ReadCsv(std::string_view text) {
+// after the last is allowed. Blanks alone are no numbers.
+std::vector<std::uint32_t> ReadCsv(std::string_view text, const std::string& what) {
   std::vector<std::uint32_t> gids;
   constexpr std::string_view kBlanks = " \t\r\n";
+  if (text.find_first_not_of(kBlanks) == std::string_view::npos) return gids;
   while (true) {
     const std::size_t comma = text.find(',');
     std::string_view item = text.substr(0, comma);
@@ -96,9 +159,7 @@ std::vector<std::uint32_t> ReadCsv(std::string_view text) {
     const bool last = comma == std::string_view::npos;
     if (!(last && item.empty() && !gids.empty())) {
       const auto gid = ParseUnsigned(item);
-      if (!gid)
-        throw ToolError("the tile layer's CSV data holds \"" + std::string(item) +
-                        "\", not a tile number");
+      if (!gid) throw ToolError(what + "'s CSV data holds " + Quoted(item) + ", not a tile number");
       gids.push_back(*gid);
     }
     if (last) return gids;
@@ -108,29 +169,62 @@ std::vector<std::uint32_t> ReadCsv(std::string_view text) {
 
 TiledLayer ReadTileLayer(pugi::xml_node node) {
   TiledLayer layer = NewLayer(kTileLayerType, node.attribute("name").value());
+  const std::string what = "the tile layer " + Quoted(layer.name);
   layer.width = IntAttribute(node, "width");
   layer.height = IntAttribute(node, "height");
-  const pugi::xml_node data = node.child("data");
-  if (!data) throw ToolError("the tile layer \"" + layer.name + "\" has no data");
-  const std::string encoding = data.attribute("encoding").value();
-  if (encoding != "csv" || data.attribute("compression"))
-    throw ToolError("the tile layer \"" + layer.name + "\" is stored as " +
-                    (encoding.empty() ? std::string("XML") : encoding) +
-                    (data.attribute("compression")
-                         ? std::string(" with ") + data.attribute("compression").value()
-                         : "") +
-                    "; set the map's tile layer format to CSV");
-  layer.gids = ReadCsv(data.text().get());
+  const pugi::xml_node data = OnlyChild(node, "data", what);
+  const pugi::xml_attribute encoding = data.attribute("encoding");
+  const pugi::xml_attribute compression = data.attribute("compression");
+  const std::string text = TextOf(data, what + "'s <data>");
+  if (encoding && std::string_view(encoding.value()) == "csv" && !compression) {
+    layer.gids = ReadCsv(text, what);
+  } else if (encoding && std::string_view(encoding.value()) == "base64") {
+    layer.gids = DecodeLayer(text, Base64Encoding(compression.value(), what), what);
+  } else if (!encoding) {
+    throw ToolError(what +
+                    " is stored as XML <tile> elements; set the map's tile layer format "
+                    "to CSV or base64");
+  } else {
+    throw ToolError(what + " is stored as " + Quoted(encoding.value()) +
+                    (compression ? " with " + Quoted(compression.value()) : "") +
+                    "; Tiled's tile layer formats are CSV and base64");
+  }
   return layer;
 }
 
 TiledLayer ReadObjectLayer(pugi::xml_node node) {
   TiledLayer layer = NewLayer(kObjectLayerType, node.attribute("name").value());
   for (pugi::xml_node o : node.children("object")) {
+    const std::string what = "the object " + Quoted(o.attribute("name").value());
     layer.objects.push_back({o.attribute("name").value(), static_cast<bool>(o.child("point")),
-                             CoordinateAttribute(o, "x"), CoordinateAttribute(o, "y")});
+                             CoordinateAttribute(o, "x", what), CoordinateAttribute(o, "y", what)});
   }
   return layer;
+}
+
+// The one root element, which must be <name>.
+pugi::xml_node RootElement(const pugi::xml_document& doc, std::string_view name,
+                           const std::string& what) {
+  pugi::xml_node root;
+  for (pugi::xml_node child : doc.children()) {
+    if (child.type() != pugi::node_element) continue;
+    if (root) throw ToolError(what + ": there is more than one root element");
+    root = child;
+  }
+  if (!root || std::string_view(root.name()) != name)
+    throw ToolError(what + ": the root element is " +
+                    (root ? "<" + Shown(root.name()) + ">" : std::string("missing")) + ", not <" +
+                    std::string(name) + ">");
+  return root;
+}
+
+// The document of XML text; a ToolError when it is none.
+void Parse(pugi::xml_document& doc, std::string_view text) {
+  const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size());
+  if (!parsed)
+    throw ToolError(std::string("not XML: ") + parsed.description() + " at byte " +
+                    std::to_string(parsed.offset));
+  RefuseRepeatedAttributes(doc);
 }
 
 }  // namespace
@@ -170,24 +264,28 @@ std::string WriteTmx(const TiledMap& map) {
 
 TiledMap ReadTmx(std::string_view text) {
   pugi::xml_document doc;
-  const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size());
-  if (!parsed)
-    throw ToolError(std::string("not XML: ") + parsed.description() + " at byte " +
-                    std::to_string(parsed.offset));
-  const pugi::xml_node node = doc.child("map");
-  if (!node) throw ToolError("not a TMX map: there is no <map> element");
+  Parse(doc, text);
+  const pugi::xml_node node = RootElement(doc, "map", "not a TMX map");
   TiledMap map;
   map.orientation = node.attribute("orientation").value();
-  map.infinite = node.attribute("infinite").as_int() != 0;
+  if (node.attribute("infinite")) {
+    const int infinite = IntAttribute(node, "infinite");
+    if (infinite != 0 && infinite != 1)
+      throw ToolError("the <map> element's infinite is " + std::to_string(infinite) +
+                      ", not 0 or 1");
+    map.infinite = infinite == 1;
+  }
   map.width = IntAttribute(node, "width");
   map.height = IntAttribute(node, "height");
   map.tile_width = IntAttribute(node, "tilewidth");
   map.tile_height = IntAttribute(node, "tileheight");
+  CheckMapShape(map);
   for (pugi::xml_node child : node.children()) {
     const std::string_view name = child.name();
     if (name == "tileset") {
       TiledTileset t;
       t.first_gid = IntAttribute(child, "firstgid");
+      t.source = child.attribute("source").value();
       if (child.attribute("tilecount")) t.tile_count = IntAttribute(child, "tilecount");
       map.tilesets.push_back(std::move(t));
     } else if (name == "layer") {
@@ -199,6 +297,16 @@ TiledMap ReadTmx(std::string_view text) {
     }
   }
   return map;
+}
+
+TiledTileset ReadTsx(std::string_view text) {
+  pugi::xml_document doc;
+  Parse(doc, text);
+  const pugi::xml_node node = RootElement(doc, "tileset", "not a TSX tile set");
+  TiledTileset t;
+  t.name = node.attribute("name").value();
+  if (node.attribute("tilecount")) t.tile_count = IntAttribute(node, "tilecount");
+  return t;
 }
 
 }  // namespace tavro::level_tool

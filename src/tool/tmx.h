@@ -1,6 +1,6 @@
 #pragma once
-// Tiled's XML map format, TMX, for the maps of tiled_map.h. Tile layers are written as CSV;
-// reading takes CSV too and refuses the other layer formats by name.
+// Tiled's XML map format, TMX, for the maps of tiled_map.h, and its tile set files, TSX. Tile
+// layers are written in the layer's encoding and read in any of Tiled's CSV and base64 forms.
 
 #include <string>
 #include <string_view>
@@ -12,5 +12,8 @@ namespace tavro::level_tool {
 std::string WriteTmx(const TiledMap& map);
 // A ToolError when the text is not a TMX map.
 TiledMap ReadTmx(std::string_view text);
+// The tile set of a TSX file; only its name and tile count are kept. A ToolError when the text
+// is not one.
+TiledTileset ReadTsx(std::string_view text);
 
 }  // namespace tavro::level_tool

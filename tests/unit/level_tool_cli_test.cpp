@@ -208,7 +208,7 @@ TEST(LevelToolCli, OutputErrorsNameTheOutputAndLeaveNothingBehind) {
       {{"render", "L.RAW", "-o", "nowhere/L.png"},
        "tavro-level: nowhere/L.png: path not found (error 3)\n"},
       {{"to-tmx", "L.RAW", "-o", "nowhere/L.tmx"},
-       "tavro-level: nowhere/L-tiles.png: path not found (error 3)\n"},
+       "tavro-level: nowhere/L.tmx: path not found (error 3)\n"},
       {{"export", "L.RAW", "-o", "L.RAW"},
        "tavro-level: L.RAW: is the input file; give another name with -o\n"},
       {{"render", "L.RAW", "-o", "./L.RAW"},

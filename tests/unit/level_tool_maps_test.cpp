@@ -10,6 +10,7 @@
 #include "support/host_files.h"
 #include "support/level_text.h"
 #include "support/level_tool_process.h"
+#include "tool/layer_data.h"
 #include "tool/tiled_json.h"
 #include "tool/tiled_map.h"
 #include "tool/tmx.h"
@@ -136,7 +137,7 @@ std::vector<MapCase> MapCases() {
        "the map's tiles are 8 x 16 pixels; a level's are 8 x 8"},
       {"image layer",
        [](TiledMap& m) { m.layers.push_back(level_tool::NewLayer("imagelayer", "sky")); },
-       "the map has a layer \"sky\" of type imagelayer; a level has one tile layer and the "
+       "the map has a layer \"sky\" of type \"imagelayer\"; a level has one tile layer and the "
        "object layer \"starts\""},
       {"other object layer",
        [](TiledMap& m) { m.layers.push_back(level_tool::NewLayer("objectgroup", "notes")); },
@@ -148,7 +149,18 @@ std::vector<MapCase> MapCases() {
       {"no starts", [](TiledMap& m) { m.layers.pop_back(); },
        "the map has no object layer \"starts\""},
       {"two tile sets", [](TiledMap& m) { m.tilesets.push_back(m.tilesets[0]); },
-       "the map has 2 tile sets; a level has one, of the 23 tiles"},
+       "the map has 2 tile sets with tiles; a level has one, of the 23 tiles"},
+      {"an extra empty tile set",
+       [](TiledMap& m) {
+         m.tilesets.push_back(m.tilesets[0]);
+         m.tilesets[1].first_gid = 24;
+         m.tilesets[1].tile_count = 0;
+       },
+       ""},
+      {"only an empty tile set", [](TiledMap& m) { m.tilesets[0].tile_count = 0; },
+       "the map has 0 tile sets with tiles; a level has one, of the 23 tiles"},
+      {"a tile set numbered from 0", [](TiledMap& m) { m.tilesets[0].first_gid = 0; },
+       "the map's tile set starts at number 0; tile numbers start at 1"},
       {"tile count", [](TiledMap& m) { m.tilesets[0].tile_count = 24; },
        "the map's tile set has 24 tiles; a level's has 23"},
       {"tile set in a file of its own", [](TiledMap& m) { m.tilesets[0].tile_count.reset(); }, ""},
@@ -157,9 +169,11 @@ std::vector<MapCase> MapCases() {
          m.layers[0].width = 22;
          m.layers[0].height = 20;
        },
-       "the tile layer \"level\" does not hold 20 x 22 tiles"},
+       "the tile layer \"level\" is 22 x 20 tiles; a level's is 20 x 22"},
       {"layer short", [](TiledMap& m) { m.layers[0].gids.pop_back(); },
-       "the tile layer \"level\" does not hold 20 x 22 tiles"},
+       "the tile layer \"level\" holds 439 tiles; a level's holds 20 x 22 = 440"},
+      {"layer long", [](TiledMap& m) { m.layers[0].gids.push_back(1); },
+       "the tile layer \"level\" holds 441 tiles; a level's holds 20 x 22 = 440"},
       {"tile beyond the set", [](TiledMap& m) { m.layers[0].gids[20 + 4] = 24; },
        "the tile on cell 5,2 (number 24) is not one of the level's 23 tiles"},
       {"flipped tile", [](TiledMap& m) { m.layers[0].gids[0] |= 0x80000000u; },
@@ -260,22 +274,30 @@ TEST(LevelToolMaps, TmxTextThatIsNoMapIsRefused) {
   const std::string tmx = WriteTmx(MapOfLevel("t.png"));
   const std::pair<std::string, std::string> cases[] = {
       {"<map", "not XML: Start-end tags mismatch at byte 0"},
-      {"<tileset/>", "not a TMX map: there is no <map> element"},
+      {"<tileset/>", "not a TMX map: the root element is <tileset>, not <map>"},
       {Replaced(tmx, "width=\"20\"", "width=\"20x\""),
-       "the <map> element's width \"20x\" is not a whole number"},
+       "the <map> element's width is \"20x\", not a whole number"},
       {Replaced(tmx, " height=\"22\" tilewidth", " tilewidth"), "the <map> element has no height"},
       {Replaced(tmx, "encoding=\"csv\"", "encoding=\"base64\""),
-       "the tile layer \"level\" is stored as base64; set the map's tile layer format to CSV"},
-      {Replaced(tmx, "encoding=\"csv\"", "encoding=\"base64\" compression=\"zlib\""),
-       "the tile layer \"level\" is stored as base64 with zlib; set the map's tile layer format "
-       "to CSV"},
+       "the tile layer \"level\"'s base64 data holds the character \",\", which is not base64"},
+      {Replaced(tmx, "encoding=\"csv\"", "encoding=\"base64\" compression=\"lzma\""),
+       "the tile layer \"level\" is compressed with \"lzma\"; Tiled compresses with zlib, gzip "
+       "or zstd"},
+      {Replaced(tmx, "encoding=\"csv\"", "encoding=\"csv\" compression=\"zlib\""),
+       "the tile layer \"level\" is stored as \"csv\" with \"zlib\"; Tiled's tile layer formats "
+       "are CSV and base64"},
+      {Replaced(tmx, "encoding=\"csv\"", "encoding=\"hex\""),
+       "the tile layer \"level\" is stored as \"hex\"; Tiled's tile layer formats are CSV and "
+       "base64"},
       {Replaced(tmx, " encoding=\"csv\"", ""),
-       "the tile layer \"level\" is stored as XML; set the map's tile layer format to CSV"},
+       "the tile layer \"level\" is stored as XML <tile> elements; set the map's tile layer "
+       "format to CSV or base64"},
       {Replaced(tmx, "5,2,2,", "5,x,2,"),
-       "the tile layer's CSV data holds \"x\", not a tile number"},
+       "the tile layer \"level\"'s CSV data holds \"x\", not a tile number"},
       {Replaced(tmx, "5,2,2,", "5,-2,2,"),
-       "the tile layer's CSV data holds \"-2\", not a tile number"},
-      {Replaced(tmx, "x=\"76\"", "x=\"left\""), "the object's x \"left\" is not a number"},
+       "the tile layer \"level\"'s CSV data holds \"-2\", not a tile number"},
+      {Replaced(tmx, "x=\"76\"", "x=\"left\""),
+       "the object \"mok\"'s x is \"left\", not a finite number"},
   };
   for (const auto& [text, refusal] : cases) {
     const std::string got = Refusal([&] { (void)ReadTmx(text); });
@@ -291,21 +313,29 @@ TEST(LevelToolMaps, JsonTextThatIsNoMapIsRefused) {
   const std::string json = WriteTiledJson(MapOfLevel("t.png"));
   const std::pair<std::string, std::string> cases[] = {
       {"{\"type\": \"map\",", "not JSON"},
-      {"[1, 2]", "not a Tiled JSON map"},
-      {Replaced(json, "\"type\": \"map\"", "\"type\": \"tileset\""), "not a Tiled JSON map"},
+      {"[1, 2]", "not a Tiled JSON map: the text is a list, not an object"},
+      {Replaced(json, "\"type\": \"map\"", "\"type\": \"tileset\""),
+       "not a Tiled JSON map: its \"type\" is \"tileset\", not \"map\""},
       {Replaced(json, "\"width\": 20,\n \"height\"", "\"width\": \"20\",\n \"height\""),
-       "the map's \"width\" is not a whole number"},
+       "the map's \"width\" is the string \"20\", not a whole number"},
       {Replaced(json, "\"tilesets\"", "\"tile_sets\""), "the map has no \"tilesets\""},
       {Replaced(json, "\"data\": [", "\"encoding\": \"base64\", \"data\": ["),
-       "the tile layer \"level\" is stored as base64; set the map's tile layer format to CSV"},
+       "the tile layer \"level\"'s \"data\" is a list; with the base64 format it is a string"},
       {Replaced(json, "\"data\": [", "\"compression\": \"zstd\", \"data\": ["),
-       "the tile layer \"level\" is stored as text with zstd; set the map's tile layer format to "
-       "CSV"},
+       "the tile layer \"level\" is compressed with \"zstd\" but not stored as base64"},
+      {Replaced(json, "\"data\": [",
+                "\"encoding\": \"base64\", \"compression\": \"xz\", \"data\": ["),
+       "the tile layer \"level\" is compressed with \"xz\"; Tiled compresses with zlib, gzip or "
+       "zstd"},
+      {Replaced(json, "\"data\": [", "\"encoding\": \"hex\", \"data\": ["),
+       "the tile layer \"level\" is stored as \"hex\"; Tiled's tile layer formats are CSV and "
+       "base64"},
       {Replaced(json, "\"data\": [\n    5,", "\"data\": [\n    5.5,"),
        "the tile layer \"level\" holds 5.5, not a tile number"},
       {Replaced(json, "\"data\": [\n    5,", "\"data\": [\n    -5,"),
        "the tile layer \"level\" holds -5, not a tile number"},
-      {Replaced(json, "\"x\": 76", "\"x\": \"76\""), "an object's \"x\" is not a number"},
+      {Replaced(json, "\"x\": 76", "\"x\": \"76\""),
+       "the object \"mok\"'s \"x\" is the string \"76\", not a finite number"},
   };
   for (const auto& [text, refusal] : cases) {
     const std::string got = Refusal([&] { (void)ReadTiledJson(text); });
@@ -331,11 +361,11 @@ TEST(LevelToolMaps, FromMapRefusalsNameTheMapAndWriteNothing) {
   const Case cases[] = {
       {{"from-tmx", "bad.tmx", "-o", "OLD.RAW"},
        "tavro-level: bad.tmx: the map is 21 x 22 tiles; a level is 20 x 22\n"},
-      {{"from-tmx", "missing.tmx"}, "tavro-level: missing.tmx: No such file or directory\n"},
-      {{"from-tmx", "folder.tmx"}, "tavro-level: folder.tmx: is a directory\n"},
+      {{"from-tmx", "missing.tmx"}, "tavro-level: missing.tmx: file not found (error 2)\n"},
+      {{"from-tmx", "folder.tmx"}, "tavro-level: folder.tmx: access denied (error 5)\n"},
       {{"from-json", "good.tmx", "-o", "OLD.RAW"},
        "tavro-level: good.tmx: not JSON: parse error at line 1, column 1: syntax error while "
-       "parsing value - invalid literal; last read: '<'\n"},
+       "parsing value - invalid literal; last read: \"<\"\n"},
       {{"from-tmx", "good.tmx", "-o", "good.tmx"},
        "tavro-level: good.tmx: is the input file; give another name with -o\n"},
   };
@@ -347,6 +377,34 @@ TEST(LevelToolMaps, FromMapRefusalsNameTheMapAndWriteNothing) {
                                                        "good-tiles.png", "good.tmx"}));
     EXPECT_EQ(ReadBytes(dir / "OLD.RAW"), "old");
   }
+}
+
+TEST(LevelToolMaps, EachLayerEncodingDecodesWhatItEncodes) {
+  using level_tool::LayerEncoding;
+  // Every byte value in every place of a word, the flip bits and the largest number included.
+  std::vector<std::uint32_t> gids = {0, 1, 23, 0x80000001u, 0xFFFFFFFFu};
+  for (std::uint32_t b = 0; b < 256; ++b) gids.push_back(b | b << 8 | (255 - b) << 16 | b << 24);
+  for (const LayerEncoding e :
+       {LayerEncoding::kBase64, LayerEncoding::kZlib, LayerEncoding::kGzip, LayerEncoding::kZstd}) {
+    SCOPED_TRACE(std::string(level_tool::EncodingName(e)));
+    for (std::size_t n : {std::size_t{0}, std::size_t{1}, gids.size()}) {
+      const std::vector<std::uint32_t> some(gids.begin(), gids.begin() + static_cast<long>(n));
+      const std::string text = level_tool::EncodeLayer(some, e);
+      EXPECT_EQ(text.find_first_not_of(
+                    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="),
+                std::string::npos);
+      EXPECT_EQ(level_tool::DecodeLayer(text, e, "layer"), some);
+      // Blanks and line breaks inside the text, as an editor may wrap it, do not count.
+      std::string wrapped;
+      for (std::size_t i = 0; i < text.size(); ++i)
+        wrapped += (i % 7 == 0 ? "\n  " : "") + text.substr(i, 1);
+      EXPECT_EQ(level_tool::DecodeLayer(wrapped, e, "layer"), some);
+    }
+  }
+  // Uncompressed, the words are little-endian: 1 is AQAAAA==.
+  EXPECT_EQ(level_tool::EncodeLayer({1}, LayerEncoding::kBase64), "AQAAAA==");
+  EXPECT_EQ(level_tool::DecodeLayer("AQAAAAIAAAA=", LayerEncoding::kBase64, "layer"),
+            (std::vector<std::uint32_t>{1, 2}));
 }
 
 }  // namespace

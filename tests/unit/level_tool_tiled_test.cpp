@@ -2,12 +2,18 @@
 // we read. Skipped where Tiled is not installed (./test.sh installs it).
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
+#include <pugixml.hpp>
+#include <regex>
+#include <sstream>
 
 #include "support/host_files.h"
 #include "support/level_text.h"
 #include "support/level_tool_process.h"
+#include "tool/layer_data.h"
 
 namespace tavro {
 namespace {
@@ -32,13 +38,19 @@ class LevelToolTiled : public ::testing::Test {
 
   // tiled --export-map FROM TO, in `dir`, headless and with its settings kept in `home`.
   void ExportMap(const std::string& from, const std::string& to) {
+    RunTiled("--export-map", from, to);
+  }
+  void ExportTileset(const std::string& from, const std::string& to) {
+    RunTiled("--export-tileset", from, to);
+  }
+  void RunTiled(const std::string& what, const std::string& from, const std::string& to) {
     ProcessOptions options;
     options.cwd = dir.path();
     options.env["QT_QPA_PLATFORM"] = "offscreen";
     options.env["HOME"] = home.path();
     options.env["XDG_CONFIG_HOME"] = home.path();
     options.env["XDG_RUNTIME_DIR"] = home.path();
-    const auto result = RunProcess({kTiled, "--export-map", from, to}, options);
+    const auto result = RunProcess({kTiled, what, from, to}, options);
     ASSERT_EQ(result.status, 0) << result.out << result.err;
   }
 
@@ -108,6 +120,175 @@ TEST_F(LevelToolTiled, MapsThatTiledWroteComeBackToTheSame450Bytes) {
     EXPECT_EQ(ReadBytes(dir / "FROM_JSON.RAW"), raw);
     EXPECT_EQ(ReadBytes(dir / "FROM_TMX.RAW"), raw);
   }
+}
+
+// The tile layer format of a map Tiled wrote, as "encoding/compression".
+std::string FormatOfTmx(const std::string& text) {
+  pugi::xml_document doc;
+  EXPECT_TRUE(doc.load_string(text.c_str()));
+  const pugi::xml_node data = doc.child("map").child("layer").child("data");
+  return std::string(data.attribute("encoding").value()) + "/" +
+         data.attribute("compression").value();
+}
+std::string FormatOfJson(const Json& map) {
+  const Json& layer = Layer(map, "tilelayer");
+  return layer.value("encoding", std::string("csv")) + "/" +
+         layer.value("compression", std::string());
+}
+
+TEST_F(LevelToolTiled, EveryLayerFormatInBothFormatsComesBackThroughTiled) {
+  using level_tool::LayerEncoding;
+  for (const std::string& raw : Levels()) {
+    WriteBytes(dir / "L.RAW", raw);
+    for (const LayerEncoding e : {LayerEncoding::kCsv, LayerEncoding::kBase64, LayerEncoding::kZlib,
+                                  LayerEncoding::kGzip, LayerEncoding::kZstd}) {
+      const std::string name(level_tool::EncodingName(e));
+      SCOPED_TRACE(name);
+      const std::string format = e == LayerEncoding::kCsv
+                                     ? "csv/"
+                                     : "base64/" + std::string(level_tool::CompressionName(e));
+      Tool({"to-tmx", "L.RAW", "-o", "ours.tmx", "--encoding", name});
+      Tool({"to-json", "L.RAW", "-o", "ours.json", "--encoding=" + name});
+      EXPECT_EQ(FormatOfTmx(*ReadBytes(dir / "ours.tmx")), format);
+      EXPECT_EQ(FormatOfJson(ReadJson("ours.json")), format);
+      // Tiled keeps the map's layer format when it writes the map in its other format.
+      ExportMap("ours.tmx", "tiled.json");
+      ExportMap("ours.json", "tiled.tmx");
+      ExportMap("ours.tmx", "tiled.tmj");
+      EXPECT_EQ(FormatOfJson(ReadJson("tiled.json")), format);
+      EXPECT_EQ(FormatOfTmx(*ReadBytes(dir / "tiled.tmx")), format);
+      Tool({"from-tmx", "ours.tmx", "-o", "OURS_TMX.RAW"});
+      Tool({"from-json", "ours.json", "-o", "OURS_JSON.RAW"});
+      Tool({"from-json", "tiled.json", "-o", "TILED_JSON.RAW"});
+      Tool({"from-tmx", "tiled.tmx", "-o", "TILED_TMX.RAW"});
+      Tool({"from-json", "tiled.tmj"});  // to tiled.RAW
+      for (const char* back :
+           {"OURS_TMX.RAW", "OURS_JSON.RAW", "TILED_JSON.RAW", "TILED_TMX.RAW", "tiled.RAW"})
+        EXPECT_EQ(ReadBytes(dir / back), raw) << back;
+    }
+  }
+}
+
+// The map with its tile set moved to the file `tileset`, numbered from `first`, after an empty
+// tile set numbered from 1.
+std::string WithTilesetFile(const std::string& tmx, const std::string& tileset, int first) {
+  pugi::xml_document doc;
+  EXPECT_TRUE(doc.load_string(tmx.c_str()));
+  pugi::xml_node map = doc.child("map");
+  pugi::xml_node old = map.child("tileset");
+  pugi::xml_node empty = map.insert_child_before("tileset", old);
+  empty.append_attribute("firstgid") = 1;
+  empty.append_attribute("name") = "notes";
+  empty.append_attribute("tilewidth") = 8;
+  empty.append_attribute("tileheight") = 8;
+  empty.append_attribute("tilecount") = 0;
+  empty.append_attribute("columns") = 0;
+  pugi::xml_node moved = map.insert_child_after("tileset", empty);
+  moved.append_attribute("firstgid") = first;
+  moved.append_attribute("source") = tileset.c_str();
+  map.remove_child(old);
+  pugi::xml_node data = map.child("layer").child("data");
+  std::stringstream in(data.text().get());
+  std::string csv, gid;
+  while (std::getline(in, gid, ','))
+    csv += (csv.empty() ? "" : ",") +
+           std::to_string(std::stoi(gid) == 0 ? 0 : std::stoi(gid) + first - 1);
+  data.text().set(csv.c_str());
+  std::ostringstream out;
+  doc.save(out);
+  return out.str();
+}
+
+TEST_F(LevelToolTiled, TileSetsInFilesOfTheirOwnOtherNumbersAndAnEmptyTileSet) {
+  for (const std::string& raw : Levels()) {
+    WriteBytes(dir / "L.RAW", raw);
+    Tool({"to-tmx", "L.RAW", "-o", "ours.tmx"});
+    std::filesystem::create_directory(dir / "sets");
+    WriteBytes(dir / "sets/tavro.tsx",
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<tileset version=\"1.8\" name=\"tavro\" tilewidth=\"8\" tileheight=\"8\" "
+               "tilecount=\"23\" columns=\"23\">\n"
+               " <image source=\"../ours-tiles.png\" width=\"184\" height=\"8\"/>\n"
+               "</tileset>\n");
+    ExportTileset("sets/tavro.tsx", "sets/tavro.tsj");
+    ASSERT_EQ(Json::parse(*ReadBytes(dir / "sets/tavro.tsj"))["tilecount"], 23);
+    for (const std::string tileset : {"sets/tavro.tsx", "sets/tavro.tsj"}) {
+      for (const int first : {2, 7}) {
+        SCOPED_TRACE(tileset + " from " + std::to_string(first));
+        WriteBytes(dir / "moved.tmx",
+                   WithTilesetFile(*ReadBytes(dir / "ours.tmx"), tileset, first));
+        ExportMap("moved.tmx", "tiled.json");
+        ExportMap("moved.tmx", "tiled.tmx");
+        const Json tiled = ReadJson("tiled.json");
+        // Tiled numbers the sets afresh from 1, the empty one taking no number.
+        ASSERT_EQ(tiled["tilesets"].size(), 2u);
+        EXPECT_EQ(tiled["tilesets"][1]["source"], tileset);
+        EXPECT_EQ(tiled["tilesets"][1]["firstgid"], 1);
+        Tool({"from-tmx", "moved.tmx", "-o", "MOVED.RAW"});
+        Tool({"from-json", "tiled.json", "-o", "TILED_JSON.RAW"});
+        Tool({"from-tmx", "tiled.tmx", "-o", "TILED_TMX.RAW"});
+        for (const char* back : {"MOVED.RAW", "TILED_JSON.RAW", "TILED_TMX.RAW"})
+          EXPECT_EQ(ReadBytes(dir / back), raw) << back;
+      }
+    }
+  }
+}
+
+// The text of the file, or of the gzip file it is, as the documentation directory keeps
+// larger examples.
+std::string ExampleText(const std::filesystem::path& file) {
+  if (file.extension() != ".gz") return *ReadBytes(file);
+  gzFile in = gzopen(file.c_str(), "rb");
+  std::string text;
+  char buffer[4096];
+  for (int n; (n = gzread(in, buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+  gzclose(in);
+  return text;
+}
+
+// Every example map of Tiled's package is refused for its size, tile size or orientation,
+// never for its tile layers; and each of those layers decodes to its number of tiles.
+TEST_F(LevelToolTiled, TiledsExampleMapsAreRefusedForTheirShapeNeverTheirLayers) {
+  const std::filesystem::path examples = "/usr/share/doc/tiled/examples";
+  if (!std::filesystem::is_directory(examples)) GTEST_SKIP() << "no examples in " << examples;
+  const std::regex shape(
+      "tavro-level: [^ ]+: (the map is [0-9]+ x [0-9]+ tiles; a level is 20 x 22|the map is "
+      "[a-z]+, not orthogonal|the map's tiles are [0-9]+ x [0-9]+ pixels; a level's are 8 x "
+      "8)\n");
+  int maps = 0, layers = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(examples)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.ends_with(".tmx") && !name.ends_with(".tmx.gz")) continue;
+    SCOPED_TRACE(entry.path().string());
+    const std::string text = ExampleText(entry.path());
+    WriteBytes(dir / "example.tmx", text);
+    const auto result = RunLevelTool({"from-tmx", "example.tmx"}, dir.path());
+    EXPECT_EQ(result.status, 2);
+    EXPECT_TRUE(std::regex_match(result.err, shape)) << result.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "example.RAW"));
+    ++maps;
+
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(text.c_str()));
+    for (const pugi::xpath_node& node : doc.select_nodes("//layer")) {
+      const pugi::xml_node layer = node.node();
+      const pugi::xml_node data = layer.child("data");
+      if (std::string_view(data.attribute("encoding").value()) != "base64") continue;
+      const auto encoding =
+          level_tool::Base64WithCompression(data.attribute("compression").value());
+      ASSERT_TRUE(encoding.has_value());
+      // An infinite map keeps a layer in chunks, each with data and a size of its own.
+      std::vector<std::pair<pugi::xml_node, pugi::xml_node>> pieces;  // data, sized
+      for (const pugi::xml_node chunk : data.children("chunk")) pieces.emplace_back(chunk, chunk);
+      if (pieces.empty()) pieces.emplace_back(data, layer);
+      for (const auto& [piece, sized] : pieces)
+        EXPECT_EQ(level_tool::DecodeLayer(piece.text().get(), *encoding, "layer").size(),
+                  sized.attribute("width").as_uint() * sized.attribute("height").as_uint());
+      ++layers;
+    }
+  }
+  EXPECT_GT(maps, 10);
+  EXPECT_GT(layers, 10);
 }
 
 }  // namespace

@@ -122,8 +122,10 @@ std::uint16_t PosixFiles::Create(const std::string& name, int& handle) {
 }
 
 std::uint16_t PosixFiles::Open(const std::string& name, int& handle) {
-  const int fd =
-      calls.open(name.c_str(), (open_asks_write ? O_RDWR : O_RDONLY) | O_NOCTTY | O_CLOEXEC, 0);
+  // Without O_NONBLOCK, opening a pipe that no one writes to would wait for a writer for
+  // ever, before the check below could refuse it; an ordinary file does not notice the flag.
+  const int access = open_asks_write ? O_RDWR : O_RDONLY;
+  const int fd = calls.open(name.c_str(), access | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0);
   if (fd < 0) {
     if (errno != ENOENT) return FileErrorNumber(errno);
     // The file is missing (2) when its directory is there, else the path is (3).

@@ -1,0 +1,19 @@
+#pragma once
+// Text from an input, as a message shows it: in double quotes, cut after a few dozen
+// characters so that a message stays one readable line whatever the input holds, and with
+// control characters and bytes that are no UTF-8 written as \xNN so that nothing the input
+// holds can reach the terminal as a command.
+
+#include <string>
+#include <string_view>
+
+namespace tavro::level_tool {
+
+inline constexpr std::size_t kQuotedCharacters = 40;
+
+// "text", or "the first 40 characters..." when it is longer.
+std::string Quoted(std::string_view text);
+// The same without the quotes, for text that a message puts in quotes of its own.
+std::string Shown(std::string_view text);
+
+}  // namespace tavro::level_tool
