@@ -18,6 +18,7 @@
 #include "platform/host/posix_console.h"
 #include "platform/host/posix_files.h"
 #include "platform/host/posix_process.h"
+#include "platform/host/posix_recovery.h"
 #include "platform/host/sdl_keyboard.h"
 #include "platform/host/sdl_video.h"
 
@@ -108,8 +109,9 @@ int main(int argc, char** argv) {
   static SdlVideo video;
   static SdlKeyboard keyboard(video);
   static PosixFiles files;
+  static PosixRecovery recovery;  // on, as in the editor, unless TAVRO_RECOVERY=0
   static bench::TimedVideo timed_video(video);
   static bench::TimedKeyboard timed_keyboard(keyboard);
-  InstallPlatform({&process, &console, &timed_video, &timed_keyboard, &files});
+  InstallPlatform({&process, &console, &timed_video, &timed_keyboard, &files, &recovery});
   ProgramEntry(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -241,10 +241,17 @@ def designer_keys(count):
 TWO_CHARACTER_KEYS = {"Right", "Left", "Up", "Down", "F1", "F2", "F3", "F4", "F5"}
 
 
-def key_to_screen(server, latency_binary):
-    """Microseconds from each key's press entering SDL's queue to the present that shows it."""
+def key_to_screen(server, latency_binary, recovery=True):
+    """Microseconds from each key's press entering SDL's queue to the present that shows it,
+    with the editor keeping its recovery copy, or with the copy turned off."""
     keys = designer_keys(LATENCY_KEYS)
-    editor = Editor(latency_binary, server)
+    saved_env = server.env
+    if not recovery:
+        server.env = dict(server.env, TAVRO_RECOVERY="0")
+    try:
+        editor = Editor(latency_binary, server)
+    finally:
+        server.env = saved_env
     try:
         editor.start_reading()
         editor.keys(*keys)
@@ -292,6 +299,12 @@ def main():
         memory = resident_memory(server, tavro, home)
         idle = idle_cpu(server, tavro)
         latency, one, two = key_to_screen(server, latency_binary)
+        # The copy's share of key to screen, against the run to run noise: runs with the copy
+        # off and on, taken in turn.
+        medians = {True: [statistics.median(latency)], False: []}
+        for recovery in (False, True, False):
+            medians[recovery].append(statistics.median(
+                key_to_screen(server, latency_binary, recovery)[0]))
     finally:
         server.close()
         shutil.rmtree(home, ignore_errors=True)
@@ -322,6 +335,9 @@ def main():
                   "BM_FloorSafeWriteTwoFiles")
     against_floor("LoadLevel", "BM_LoadLevel", "open + read 450 bytes + close",
                   "BM_FloorReadFile")
+    against_floor("recovery copy, one key that changes the level (flushed to disk)",
+                  "BM_RecoveryCopyPerChangedKey", "the same bytes written, flushed, renamed "
+                  "by hand", "BM_FloorFlushedRename")
     sooner = round(starts["tiled"] / starts["tavro"], 1)
     rows.append(("start-up, exec to mapped window (median of %d)" % STARTS,
                  "%.0f ms" % (starts["tavro"] * 1e3), "Tiled %.0f ms" % (starts["tiled"] * 1e3),
@@ -333,6 +349,13 @@ def main():
                  "%.2f ms" % (statistics.median(one) / 1e3), "one frame", "", "", ""))
     rows.append(("… keys of two characters: arrows, F1..F5 (%d)" % len(two),
                  "%.2f ms" % (statistics.median(two) / 1e3), "two frames", "", "", ""))
+    runs = lambda recovery: ", ".join("%.2f" % (m / 1e3) for m in medians[recovery])
+    on, off = statistics.mean(medians[True]), statistics.mean(medians[False])
+    noise = max(max(medians[r]) - min(medians[r]) for r in (True, False))
+    rows.append(("key to screen with the recovery copy on, off (medians of %d runs each)" %
+                 len(medians[True]), "on %s ms; off %s ms" % (runs(True), runs(False)),
+                 "run-to-run spread %.2f ms" % (noise / 1e3), "%.2f" % (on / off),
+                 "on − off ≤ the spread", verdict(on - off <= noise)))
     idle = round(idle, 2)
     rows.append(("idle processor time over %d s" % IDLE_SECONDS, "%.2f %% of one core" % idle,
                  "target 1 %", "%.2f" % (idle / 1), "< 1 %", verdict(idle < 1)))

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "editor/level.h"
+#include "editor/recovery.h"
 #include "files/binary_level.h"
 #include "files/export_level.h"
 #include "platform/checked.h"
@@ -32,11 +33,12 @@ void Place(std::uint8_t& x, std::uint8_t& y) {
 }
 
 // Unlike DOS: [title] the window's title tells what the picture cannot: where the cursor
-// is, and which tile.
+// is, which tile, and with a * before the name, that the level has changes not yet saved.
 void ShowCaption() {
   const std::string name = StrFile2.substr(0, StrFile2.size() - 4);  // less ".RAW"
-  SetWindowCaption("Tavro - " + name + " - " + std::to_string(Edit_X) + "," +
-                   std::to_string(Edit_Y) + " - tile " + std::to_string(Current));
+  SetWindowCaption("Tavro - " + std::string(LevelUnsaved() ? "*" : "") + name + " - " +
+                   std::to_string(Edit_X) + "," + std::to_string(Edit_Y) + " - tile " +
+                   std::to_string(Current));
 }
 
 }  // namespace
@@ -73,9 +75,11 @@ void RunCommand(std::uint8_t c) {
     case 'S':
       SaveLevel();
       ExportLevel();
+      NoteLevelSaved();
       return;
     case 'L':
       LoadLevel();
+      NoteLevelSaved();
       return;
     default: break;
   }
@@ -111,7 +115,12 @@ void EditLevel() {
     if (KeyPressed()) {
       RunCommand(UpCase(ReadKey()));
       ComposeFrame();
+      NoteShownLevel();
       ShowCaption();
+    } else {
+      // Unlike DOS: [recovery] an unsaved level is kept in a recovery copy, once no key
+      // waits, so that the copy never delays a frame.
+      KeepRecoveryCopy();
     }
   } while (!Quit);
 }

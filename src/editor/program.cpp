@@ -2,6 +2,7 @@
 
 #include "editor/edit_level.h"
 #include "editor/level.h"
+#include "editor/recovery.h"
 #include "platform/console.h"
 #include "platform/process.h"
 #include "platform/video.h"
@@ -33,6 +34,7 @@ void InitialiseModel(std::string_view argument) {
   Current = 1;
   for (I = 1; I <= kColumns; ++I)
     for (J = 1; J <= kRows; ++J) Level(I, J) = kDot;
+  ResetRecovery();
 }
 
 void ProgramEntry(const std::vector<std::string>& args) {
@@ -42,6 +44,7 @@ void ProgramEntry(const std::vector<std::string>& args) {
   }
   Buffer = GetMem(kBufferSize);
   InitialiseModel(args[0]);
+  StartRecovery(args[0]);
   SetGraphicsMode(args[0]);
   EditLevel();
   SetTextMode();

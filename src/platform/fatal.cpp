@@ -66,6 +66,10 @@ constexpr auto kSourceFiles = std::to_array<std::string_view>({
     "tool/json_tree.cpp",
     "tool/layer_data.cpp",
     "tool/tileset_file.cpp",
+    "files/recovery_copy.cpp",
+    "editor/recovery.cpp",
+    "platform/host/posix_recovery.cpp",
+    "tool/recover.cpp",
 });
 
 bool EndsWithPath(std::string_view path, std::string_view tail) {

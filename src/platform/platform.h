@@ -11,6 +11,7 @@ class ConsoleHost;
 class VideoHost;
 class KeyboardHost;
 class FileHost;
+class RecoveryHost;
 
 struct Platform {
   ProcessHost* process = nullptr;
@@ -18,6 +19,7 @@ struct Platform {
   VideoHost* video = nullptr;
   KeyboardHost* keyboard = nullptr;
   FileHost* files = nullptr;
+  RecoveryHost* recovery = nullptr;  // none: no recovery copies
 };
 
 // Makes p the platform every service uses from now on. The pointers must outlive their use.

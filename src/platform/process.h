@@ -23,7 +23,9 @@ class ProcessHost {
 std::uint8_t* GetMem(std::size_t size);
 void FreeMem(std::uint8_t* block, std::size_t size);
 
-// The one way out of the program, on every path.
+// The one way out of the program, on every path. The last words, when set, run first, once.
 [[noreturn]] void Halt(int status);
+// What the program has to say on its way out, whichever way that is; nullptr for nothing.
+void SetLastWords(void (*last_words)());
 
 }  // namespace tavro

@@ -18,6 +18,7 @@
 #include "tool/numbers.h"
 #include "tool/picture.h"
 #include "tool/quote.h"
+#include "tool/recover.h"
 #include "tool/tiled_json.h"
 #include "tool/tiled_map.h"
 #include "tool/tileset_file.h"
@@ -222,6 +223,8 @@ struct Command {
   std::vector<OptionSpec> options;  // besides --help and --version
   std::function<int(const Run&)> run;
   std::string_view help;
+  // Takes its names itself, any number of them, instead of one file.
+  bool own_names = false;
 };
 
 const OptionSpec kOutput{"output", 'o', true};
@@ -245,6 +248,8 @@ const std::vector<Command>& Commands() {
        kFromTmxHelp},
       {"from-json", {kOutput},
        [](const Run& r) { return FromMap(r, {".json", ".tmj"}, ReadTiledJson); }, kFromJsonHelp},
+      {"recover", {{"list", 0, false}, {"discard", 0, false}, kOutput},
+       [](const Run& r) { return Recover(r.line, r.out); }, RecoverHelp(), true},
   };
   // clang-format on
   return commands;
@@ -283,10 +288,10 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::strin
     out << VersionText();
     return 0;
   }
-  if (line.files.empty()) throw UsageError(name + ": no file given");
-  if (line.files.size() > 1)
+  if (!command->own_names && line.files.empty()) throw UsageError(name + ": no file given");
+  if (!command->own_names && line.files.size() > 1)
     throw UsageError(name + ": one file only, not " + std::to_string(line.files.size()));
-  file = line.files[0];
+  if (!line.files.empty()) file = line.files[0];
   ToolPlatform platform;
   return command->run(Run{line, out, platform});
 }

@@ -29,6 +29,8 @@ Commands:
   from-tmx FILE.tmx [-o NAME.RAW]
   from-json FILE.json [-o NAME.RAW]
         write the binary level file of a Tiled map
+  recover --list | NAME [-o FILE.RAW] | --discard NAME
+        list, restore or remove the editor's copies of unsaved levels
 
 Without -o, a command writes beside its file, under the file's name with the
 new extension: NAME.RAW gives NAME.LEV, NAME.png, NAME.tmx or NAME.json, and

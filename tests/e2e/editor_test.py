@@ -74,7 +74,7 @@ class EditorTest(EditorTestCase):
         self.assertEqual(cell_pixel(frame, 5, 1, 0, 2), 7)   # crossing, base + 5
         self.assertEqual(cell_pixel(frame, 5, 1, 3, 0), 7)
         self.assertEqual(cell_pixel(frame, 6, 1, 4, 4), 0)   # code 0 draws nothing
-        self.assertEqual(editor.title(), "Tavro - LEVEL1 - 7,1 - tile 0")
+        self.assertEqual(editor.title(), "Tavro - *LEVEL1 - 7,1 - tile 0")  # unsaved
 
     def test_markers_at_the_far_corner(self):
         editor = self.start()

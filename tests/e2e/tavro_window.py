@@ -97,13 +97,16 @@ class XServer:
         if not number:
             raise RuntimeError("Xvfb did not start")
         self.display = ":" + number
-        self.env = dict(os.environ, DISPLAY=self.display)
+        # The editor's recovery copies go to a folder of the test's, never the user's.
+        self.state_home = tempfile.mkdtemp(prefix="tavro-e2e-state-")
+        self.env = dict(os.environ, DISPLAY=self.display, XDG_STATE_HOME=self.state_home)
         # Autorepeat would turn a slow test's key into many.
         subprocess.run(["xset", "r", "off"], env=self.env, check=False)
 
     def close(self):
         self.process.terminate()
         self.process.wait(timeout=10)
+        shutil.rmtree(self.state_home, ignore_errors=True)
 
 
 class Editor:

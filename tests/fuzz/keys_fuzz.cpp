@@ -51,9 +51,10 @@ class CheckingVideo final : public VideoHost {
     Require(std::equal(expected.begin(), expected.end(), frame), "the frame shows the model");
   }
   void SetTitle(std::string_view title) override {
-    Require(title == "Tavro - " + name_ + " - " + std::to_string(model.x) + "," +
+    Require(title == "Tavro - " + std::string(model.Unsaved() ? "*" : "") + name_ + " - " +
+                         std::to_string(model.x) + "," +
                          std::to_string(model.y) + " - tile " + std::to_string(model.current),
-            "the title after the frame tells cursor and tile");
+            "the title after the frame tells unsaved changes, cursor and tile");
   }
 
   std::size_t frames() const { return frames_; }

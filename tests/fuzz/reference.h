@@ -42,6 +42,8 @@ struct EditorModel {
   std::optional<LevelBytes> saved;      // what NAME.RAW holds; nothing when there is none
 
   int Step(std::uint8_t character);
+  // The level differs from the one last saved or loaded; a new level counts as saved.
+  bool Unsaved() const { return level != saved.value_or(NewLevel()); }
 };
 
 using Frame = std::vector<std::uint8_t>;  // 64000 palette indices, 320 to a row

@@ -9,7 +9,7 @@
 namespace tavro::testing {
 
 FakePlatform::FakePlatform() : previous_(InstalledPlatform()) {
-  InstallPlatform({this, this, this, this, &files});
+  InstallPlatform({this, this, this, this, &files, &recovery});
 }
 
 FakePlatform::~FakePlatform() { InstallPlatform(previous_); }
@@ -45,6 +45,13 @@ bool FakePlatform::KeystrokeWaiting() {
   if (!keystrokes.empty()) {
     empty_polls_ = 0;
     return true;
+  }
+  if (empty_polls_ > 0 && !idle_steps.empty()) {
+    const std::function<void()> step = std::move(idle_steps.front());
+    idle_steps.pop_front();
+    empty_polls_ = 0;
+    step();
+    if (!keystrokes.empty()) return true;
   }
   // A program that polls on and on after the script is done would hang the test.
   if (++empty_polls_ == 1'000'000)
@@ -92,6 +99,56 @@ void FakePlatform::Present(const std::uint8_t* frame) {
 void FakePlatform::SetTitle(std::string_view text) {
   last_title = text;
   if (keep_every_frame) titles.emplace_back(text);
+}
+
+}  // namespace tavro::testing
+
+namespace tavro::testing {
+
+RecoveryFolder FakeRecovery::Folder() {
+  RecoveryFolder folder;
+  folder.state = folder_state;
+  if (folder_state != RecoveryFolder::State::kOff) folder.path = kFolder;
+  if (folder_state == RecoveryFolder::State::kFailed) folder.problem = "Permission denied";
+  return folder;
+}
+
+std::string FakeRecovery::AbsolutePath(std::string_view name) {
+  return name.starts_with('/') ? std::string(name) : "/work/" + std::string(name);
+}
+
+std::vector<std::string> FakeRecovery::FileNames(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& [path, bytes] : files)
+    if (path.starts_with(folder + "/")) names.push_back(path.substr(folder.size() + 1));
+  return names;
+}
+
+std::optional<std::string> FakeRecovery::ReadFile(const std::string& path) {
+  const auto it = files.find(path);
+  if (it == files.end()) return std::nullopt;
+  return it->second;
+}
+
+WriteOutcome FakeRecovery::WriteFile(const std::string& path, std::string_view bytes,
+                                     bool claim, std::string& problem) {
+  ++writes;
+  if (fail_writes) {
+    problem = "No space left on device";
+    return WriteOutcome::kFailed;
+  }
+  if (claim && files.contains(path)) return WriteOutcome::kTaken;
+  files[path] = std::string(bytes);
+  return WriteOutcome::kWritten;
+}
+
+bool FakeRecovery::RemoveFile(const std::string& path, std::string& problem) {
+  if (fail_writes) {
+    problem = "Read-only file system";
+    return false;
+  }
+  files.erase(path);
+  return true;
 }
 
 }  // namespace tavro::testing

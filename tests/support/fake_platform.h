@@ -6,6 +6,9 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <map>
+#include <set>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "platform/platform.h"
 #include "platform/host/posix_files.h"
 #include "platform/process.h"
+#include "platform/recovery.h"
 #include "platform/video.h"
 
 namespace tavro::testing {
@@ -22,6 +26,35 @@ namespace tavro::testing {
 // Thrown where the real program would end.
 struct ProgramExit {
   int status;
+};
+
+// Recovery copies in memory: a folder of files, processes that run or not, a clock that only
+// moves when the test moves it, and standard error as a string.
+class FakeRecovery final : public RecoveryHost {
+ public:
+  RecoveryFolder Folder() override;
+  std::string AbsolutePath(std::string_view name) override;
+  std::vector<std::string> FileNames(const std::string& folder) override;
+  std::optional<std::string> ReadFile(const std::string& path) override;
+  WriteOutcome WriteFile(const std::string& path, std::string_view bytes, bool claim,
+                         std::string& problem) override;
+  bool RemoveFile(const std::string& path, std::string& problem) override;
+  bool ProcessRunning(std::int64_t process) override { return running.contains(process); }
+  std::int64_t ProcessId() override { return pid; }
+  std::int64_t Now() override { return now; }
+  void WriteStderr(std::string_view text) override { stderr_text += text; }
+  void SetSignalNote(std::string_view text) override { signal_note = text; }
+
+  static constexpr const char* kFolder = "/state/tavro";
+  RecoveryFolder::State folder_state = RecoveryFolder::State::kReady;
+  bool fail_writes = false;                   // every write fails, as on a full disk
+  std::map<std::string, std::string> files;   // by path, in kFolder
+  std::set<std::int64_t> running;
+  std::int64_t pid = 4242;
+  std::int64_t now = 1'700'000'000;
+  std::string stderr_text;
+  std::string signal_note;
+  int writes = 0;                             // every WriteFile call
 };
 
 class FakePlatform final : public ProcessHost,
@@ -78,6 +111,8 @@ class FakePlatform final : public ProcessHost,
   // The files are the host's own: tests give them paths in a TempDir, and replace entries of
   // files.calls (see file_faults.h) to make host calls fail.
   PosixFiles files;
+  // Copies are on, in memory; each test states what it needs of them.
+  FakeRecovery recovery;
 
   bool fail_allocation = false;
   std::string console;                // everything written to the console
@@ -85,6 +120,9 @@ class FakePlatform final : public ProcessHost,
   std::vector<std::string> events;    // "open TITLE", "close", "allocate N", "release N"
   std::size_t live_allocations = 0;
   std::deque<Keystroke> keystrokes;   // typed and not yet read, oldest first
+  // Steps the user takes once the program has run out of keys and polled an empty keyboard
+  // at least once: each may look at the state and type more keys.
+  std::deque<std::function<void()>> idle_steps;
   bool break_requested = false;
   std::vector<std::vector<std::uint8_t>> frames;  // a copy of every presented frame
   std::vector<std::string> titles;                // every title set after the window opened

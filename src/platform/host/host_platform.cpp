@@ -7,6 +7,7 @@
 #include "platform/host/posix_console.h"
 #include "platform/host/posix_files.h"
 #include "platform/host/posix_process.h"
+#include "platform/host/posix_recovery.h"
 #include "platform/host/sdl_keyboard.h"
 #include "platform/host/sdl_video.h"
 
@@ -17,13 +18,32 @@ namespace {
 // Ctrl-C in the terminal ends the program at once with status 255 and no message, as the
 // operating system's interrupt did on DOS. Installed before SDL starts, so that
 // SDL leaves SIGINT to us instead of turning it into a quit event.
-void OnInterrupt(int) { _exit(255); }
+void OnInterrupt(int) {
+  // Where unsaved changes are kept is said first; the note was made ready beforehand, since
+  // a signal handler can do little more than write it.
+  WriteSignalNote();
+  _exit(255);
+}
+
+// A request to end (kill's default, the terminal hanging up) ends the program as it always
+// did, by that signal, once the note is written.
+void OnEndRequest(int signal_number) {
+  WriteSignalNote();
+  ::signal(signal_number, SIG_DFL);
+  ::raise(signal_number);
+}
+
+void Handle(int signal_number, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal_number, &action, nullptr);
+}
 
 void TakeOverInterrupt() {
-  struct sigaction action {};
-  action.sa_handler = OnInterrupt;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
+  Handle(SIGINT, OnInterrupt);
+  Handle(SIGTERM, OnEndRequest);
+  Handle(SIGHUP, OnEndRequest);
 }
 
 }  // namespace
@@ -34,9 +54,10 @@ void InstallHostPlatform() {
   static SdlVideo video;
   static SdlKeyboard keyboard(video);
   static PosixFiles files;
+  static PosixRecovery recovery;
   GuardStandardStreams();
   TakeOverInterrupt();
-  InstallPlatform({&process, &console, &video, &keyboard, &files});
+  InstallPlatform({&process, &console, &video, &keyboard, &files, &recovery});
 }
 
 }  // namespace tavro

@@ -1,0 +1,193 @@
+#include "editor/recovery.h"
+
+#include <string>
+
+#include "editor/level.h"
+#include "files/recovery_copy.h"
+#include "platform/platform.h"
+#include "platform/process.h"
+#include "platform/recovery.h"
+
+namespace tavro {
+
+namespace {
+
+// More editors than this on one level at once are not kept apart.
+constexpr unsigned kSlots = 100;
+
+struct Session {
+  bool on = false;
+  std::string name;  // as the user gave it, for the messages
+  std::string folder;
+  std::string level_path;  // StrFile2, absolute
+  LevelBytes saved{};      // as last saved or loaded
+  LevelBytes shown{};      // as the last frame showed it
+  LevelBytes kept{};       // in our copy, when there is one
+  bool has_copy = false;
+  // Nothing to do until the level or its saved state changes: a failed write or removal is
+  // not retried on every turn of the loop.
+  bool settled = true;
+  std::string copy_path;  // the name this editor has claimed; empty for none yet
+  bool failure_said = false;
+};
+
+Session session;
+
+RecoveryHost& Host() { return *InstalledPlatform().recovery; }
+
+// The name as the shell takes it back: quoted where it holds anything but plain characters.
+std::string ShellWord(const std::string& word) {
+  const bool plain = !word.empty() && word.find_first_not_of(
+                                          "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                          "0123456789._/+-=,:@%") == std::string::npos;
+  std::string shown = word.starts_with('-') ? "-- " : "";
+  if (plain) return shown + word;
+  shown += "'";
+  for (const char c : word) shown += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return shown + "'";
+}
+
+std::string RestoreHint() {
+  return "`tavro-level recover " + ShellWord(session.name) + "` restores them";
+}
+
+std::string KeptLine() {
+  return "unsaved changes to " + session.name + " are kept in " + session.copy_path + "; " +
+         RestoreHint() + "\n";
+}
+
+void SayFailureOnce(const std::string& where, const std::string& problem) {
+  if (session.failure_said) return;
+  session.failure_said = true;
+  Host().WriteStderr("cannot keep a recovery copy of " + session.name + " in " + where + ": " +
+                     problem + "; editing goes on without one\n");
+}
+
+// Writes the shown level into our copy, claiming a name first if we have none.
+void WriteCopy() {
+  const RecoveryCopy copy{session.shown, session.level_path, Host().Now(), Host().ProcessId()};
+  const std::string bytes = EncodeRecoveryCopy(copy);
+  std::string problem;
+  if (!session.copy_path.empty()) {
+    if (Host().WriteFile(session.copy_path, bytes, false, problem) != WriteOutcome::kWritten)
+      return SayFailureOnce(session.copy_path, problem);
+  } else {
+    for (unsigned slot = 1;; ++slot) {
+      if (slot > kSlots) return SayFailureOnce(session.folder, "too many copies of this level");
+      const std::string path = session.folder + "/" + RecoveryFileName(session.level_path, slot);
+      const WriteOutcome outcome = Host().WriteFile(path, bytes, true, problem);
+      if (outcome == WriteOutcome::kFailed) return SayFailureOnce(path, problem);
+      if (outcome == WriteOutcome::kWritten) {
+        session.copy_path = path;
+        break;
+      }
+    }
+  }
+  session.kept = session.shown;
+  session.has_copy = true;
+  Host().SetSignalNote(KeptLine());
+}
+
+void RemoveCopy() {
+  std::string problem;
+  if (!Host().RemoveFile(session.copy_path, problem))
+    return SayFailureOnce(session.copy_path, problem);
+  session.has_copy = false;
+  session.copy_path.clear();
+  Host().SetSignalNote("");
+}
+
+// On every way out: the copy made current, and the user told where the changes are.
+void SayWhereTheChangesAre() {
+  KeepRecoveryCopy();
+  if (!session.on || !LevelUnsaved() || !session.has_copy) return;
+  if (session.kept == session.shown) {
+    Host().WriteStderr(KeptLine());
+  } else {
+    Host().WriteStderr("the last changes to " + session.name +
+                       " could not be kept; earlier unsaved ones are in " + session.copy_path +
+                       "; " + RestoreHint() + "\n");
+  }
+}
+
+// The copies of our level that are already there, written by editors before us or beside us.
+void TellOfEarlierCopies() {
+  std::vector<RecoveryCopy> copies;
+  std::string newest_path;
+  for (const std::string& file : Host().FileNames(session.folder)) {
+    if (!file.ends_with(kRecoverySuffix)) continue;
+    const std::string path = session.folder + "/" + file;
+    const auto bytes = Host().ReadFile(path);
+    const auto copy = bytes ? DecodeRecoveryCopy(*bytes) : std::nullopt;
+    if (!copy || copy->level_path != session.level_path) continue;
+    if (copies.empty() || copy->time > copies.front().time) {
+      copies.insert(copies.begin(), *copy);
+      newest_path = path;
+    } else {
+      copies.push_back(*copy);
+    }
+  }
+  if (copies.empty()) return;
+  const RecoveryCopy& newest = copies.front();
+  const std::string age = DescribeAge(Host().Now() - newest.time) + " ago";
+  if (copies.size() > 1) {
+    Host().WriteStderr(std::to_string(copies.size()) + " recovery copies of " + session.name +
+                       " are kept in " + session.folder + ", the newest from " + age +
+                       "; `tavro-level recover --list` shows them\n");
+  } else if (newest.pid != Host().ProcessId() && Host().ProcessRunning(newest.pid)) {
+    Host().WriteStderr(session.name + " is open in another editor (process " +
+                       std::to_string(newest.pid) + "), whose unsaved changes are kept in " +
+                       newest_path + "\n");
+  } else {
+    Host().WriteStderr("unsaved changes to " + session.name + " from " + age + " are kept in " +
+                       newest_path + "; " + RestoreHint() + "\n");
+  }
+}
+
+}  // namespace
+
+void ResetRecovery() {
+  session = Session{};
+  session.saved = session.shown = CurrentLevelBytes();
+  SetLastWords(nullptr);
+}
+
+void StartRecovery(std::string_view name) {
+  ResetRecovery();
+  if (InstalledPlatform().recovery == nullptr) return;
+  session.name = std::string(name);
+  const RecoveryFolder folder = Host().Folder();
+  if (folder.state == RecoveryFolder::State::kOff) return;
+  if (folder.state == RecoveryFolder::State::kFailed)
+    return SayFailureOnce(folder.path, folder.problem);
+  session.on = true;
+  session.folder = folder.path;
+  session.level_path = Host().AbsolutePath(StrFile2);
+  TellOfEarlierCopies();
+  SetLastWords(SayWhereTheChangesAre);
+}
+
+void NoteShownLevel() {
+  const LevelBytes now = CurrentLevelBytes();
+  if (now != session.shown) session.settled = false;
+  session.shown = now;
+}
+
+void NoteLevelSaved() {
+  session.saved = CurrentLevelBytes();
+  session.settled = false;
+}
+
+bool LevelUnsaved() { return session.shown != session.saved; }
+
+void KeepRecoveryCopy() {
+  if (!session.on || session.settled) return;
+  session.settled = true;
+  if (LevelUnsaved()) {
+    if (!session.has_copy || session.kept != session.shown) WriteCopy();
+  } else if (session.has_copy) {
+    RemoveCopy();
+  }
+}
+
+}  // namespace tavro

@@ -1,0 +1,53 @@
+#pragma once
+// The recovery copy of a level: the bytes a save would write, with what it belongs to. It is
+// a file of its own, in a folder of the user's, never beside the level:
+//   tavro-recovery 1\n
+//   pid 1234\n
+//   time 1766580000\n
+//   path 24\n
+//   /home/me/levels/LEVEL1.RAW\n      (that many bytes, then a newline)
+//   the 450 bytes of the binary level file
+// The first line tells the format; a reader takes nothing it does not know exactly.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "editor/level.h"
+
+namespace tavro {
+
+inline constexpr std::size_t kLevelFileBytes = kCells + kStartBytes.size();
+using LevelBytes = std::array<std::uint8_t, kLevelFileBytes>;
+
+// The level model's grid and start bytes as the binary level file holds them.
+LevelBytes CurrentLevelBytes();
+// Puts bytes of that layout into the grid and the start bytes.
+void SetLevelBytes(const LevelBytes& bytes);
+
+struct RecoveryCopy {
+  LevelBytes level{};
+  std::string level_path;  // the binary level file's absolute path
+  std::int64_t time = 0;   // when the copy was written, seconds since 1970
+  std::int64_t pid = 0;    // the editor that wrote it
+
+  bool operator==(const RecoveryCopy&) const = default;
+};
+
+std::string EncodeRecoveryCopy(const RecoveryCopy& copy);
+// Nothing for a file that is not exactly a copy in this format.
+std::optional<RecoveryCopy> DecodeRecoveryCopy(std::string_view file);
+
+// The copies of one level are named after its absolute path, so that two levels of one name
+// in different folders never share them: the file's name, then a hash of the whole path, and
+// for a second editor on the same level a number:
+//   LEVEL1.RAW.3f2a9c0d5e6b7a81.recovery, LEVEL1.RAW.3f2a9c0d5e6b7a81.2.recovery, ...
+std::string RecoveryFileName(std::string_view level_path, unsigned slot);
+inline constexpr std::string_view kRecoverySuffix = ".recovery";
+
+// "42 seconds", "1 minute", "3 hours", "2 days": how long ago a copy was written.
+std::string DescribeAge(std::int64_t seconds);
+
+}  // namespace tavro

@@ -1,0 +1,53 @@
+#pragma once
+// What the editor needs of the host to keep a recovery copy of the level while it is being
+// edited: a folder for the copies, whole-file writes that put a file in place at once, and
+// the few facts about processes that tell a live copy from a stale one.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavro {
+
+// The folder that holds the copies.
+struct RecoveryFolder {
+  enum class State : std::uint8_t { kOff, kReady, kFailed };
+  State state = State::kOff;
+  std::string path;     // when ready, or the folder that failed
+  std::string problem;  // why it failed, for the user
+};
+
+enum class WriteOutcome : std::uint8_t { kWritten, kTaken, kFailed };
+
+class RecoveryHost {
+ public:
+  virtual ~RecoveryHost() = default;
+  // The folder, made if it is missing; off when the user has turned copies off.
+  virtual RecoveryFolder Folder() = 0;
+  // The name as an absolute path: what tells one level from another of the same name.
+  virtual std::string AbsolutePath(std::string_view name) = 0;
+  // The names (not paths) of the files in `folder`.
+  virtual std::vector<std::string> FileNames(const std::string& folder) = 0;
+  // The whole file; nothing when it cannot be read.
+  virtual std::optional<std::string> ReadFile(const std::string& path) = 0;
+  // Puts `bytes` in place under `path` at once: a reader sees the old file or the new one,
+  // never a part. With `claim`, only where no file of that name is yet (kTaken otherwise),
+  // so that two processes can never take one name. `problem` says why it failed.
+  virtual WriteOutcome WriteFile(const std::string& path, std::string_view bytes, bool claim,
+                                 std::string& problem) = 0;
+  // True when the file is gone afterwards.
+  virtual bool RemoveFile(const std::string& path, std::string& problem) = 0;
+  virtual bool ProcessRunning(std::int64_t pid) = 0;
+  virtual std::int64_t ProcessId() = 0;
+  // Seconds since 1970.
+  virtual std::int64_t Now() = 0;
+  // A line for the user on standard error, newline included.
+  virtual void WriteStderr(std::string_view text) = 0;
+  // The line the host writes on standard error if a signal ends the program before it can
+  // run any code of its own; empty for none.
+  virtual void SetSignalNote(std::string_view text) = 0;
+};
+
+}  // namespace tavro

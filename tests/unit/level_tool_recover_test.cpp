@@ -1,0 +1,194 @@
+// tavro-level recover, run as the user runs it, on copies in a state folder of the test's.
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <map>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "editor/level.h"
+#include "editor/program.h"
+#include "files/export_level.h"
+#include "files/recovery_copy.h"
+#include "support/fake_platform.h"
+#include "support/host_files.h"
+#include "support/run_process.h"
+#include "support/scoped_buffer.h"
+
+namespace tavro {
+namespace {
+
+using testing::FakePlatform;
+using testing::ProcessOptions;
+using testing::ProcessResult;
+using testing::ReadBytes;
+using testing::RunProcess;
+using testing::ScopedBuffer;
+using testing::TempDir;
+using testing::WriteBytes;
+
+std::int64_t EndedProcess() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+std::string AsString(const LevelBytes& bytes) {
+  return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+// The assembler source file the editor's save writes for these bytes.
+std::string EditorExport(const LevelBytes& bytes) {
+  TempDir dir;
+  FakePlatform platform;
+  ScopedBuffer buffer;
+  InitialiseModel(dir / "X");
+  SetLevelBytes(bytes);
+  ExportLevel();
+  return ReadBytes(dir / "X.LEV").value_or("");
+}
+
+class LevelToolRecover : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::fill(level.begin(), level.begin() + kCells, kDot);
+    level[5] = 3;
+    level[440] = 24;
+  }
+  std::string LevelPath() const {
+    return std::filesystem::canonical(dir.path()).string() + "/LEVEL1.RAW";
+  }
+  std::string Folder() const { return state / "tavro"; }
+  // A copy of LEVEL1 as an editor with that process id left it, `age` seconds ago.
+  std::string Keep(std::int64_t pid, unsigned slot = 1, std::int64_t age = 120) {
+    std::filesystem::create_directories(Folder());
+    const std::string path = Folder() + "/" + RecoveryFileName(LevelPath(), slot);
+    WriteBytes(path, EncodeRecoveryCopy({level, LevelPath(), std::time(nullptr) - age, pid}));
+    return path;
+  }
+  ProcessResult Tool(const std::vector<std::string>& args,
+                     std::map<std::string, std::string> env = {}) {
+    std::vector<std::string> argv = {TAVRO_LEVEL_BINARY, "recover"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    ProcessOptions options;
+    options.cwd = dir.path();
+    options.env["DISPLAY"] = std::nullopt;
+    options.env["XDG_STATE_HOME"] = state.path();
+    for (const auto& [k, v] : env) options.env[k] = v;
+    return RunProcess(argv, options);
+  }
+
+  TempDir dir;
+  TempDir state;
+  LevelBytes level{};
+};
+
+TEST_F(LevelToolRecover, RestoresBothFilesAsTheEditorsSaveAndRemovesTheCopy) {
+  const std::string copy = Keep(EndedProcess());
+  const ProcessResult r = Tool({"LEVEL1"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(ReadBytes(dir / "LEVEL1.RAW"), AsString(level));
+  EXPECT_EQ(ReadBytes(dir / "LEVEL1.LEV"), EditorExport(level));
+  EXPECT_FALSE(std::filesystem::exists(copy));
+}
+
+TEST_F(LevelToolRecover, TheNewestOfSeveralCopiesAndTheLevelFileNamedWhole) {
+  Keep(EndedProcess(), 1, 600);
+  level[7] = 9;
+  const std::string newest = Keep(EndedProcess(), 2, 60);
+  const ProcessResult r = Tool({"LEVEL1.RAW"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadBytes(dir / "LEVEL1.RAW"), AsString(level));
+  EXPECT_FALSE(std::filesystem::exists(newest));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder()), {}), 1);
+}
+
+TEST_F(LevelToolRecover, OutputElsewhereKeepsTheCopy) {
+  const std::string copy = Keep(EndedProcess());
+  const ProcessResult r = Tool({"LEVEL1", "-o", "OTHER.RAW"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadBytes(dir / "OTHER.RAW"), AsString(level));
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"OTHER.RAW"});
+  EXPECT_TRUE(std::filesystem::exists(copy));
+}
+
+TEST_F(LevelToolRecover, ACopyWhoseEditorStillRunsIsRefused) {
+  const std::string copy = Keep(getpid());
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"LEVEL1"}, {"LEVEL1", "-o", "X.RAW"}, {"--discard", "LEVEL1"}}) {
+    SCOPED_TRACE(args.back());
+    const ProcessResult r = Tool(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "tavro-level: LEVEL1 is still open in the editor (process " +
+                         std::to_string(getpid()) +
+                         "), which keeps its copy; save or quit there first\n");
+    EXPECT_TRUE(dir.Entries().empty());
+    EXPECT_TRUE(std::filesystem::exists(copy));
+  }
+}
+
+TEST_F(LevelToolRecover, DiscardRemovesTheCopiesOfThatLevelOnly) {
+  const std::string copy = Keep(EndedProcess());
+  const std::string other_copy = Folder() + "/" + RecoveryFileName("/elsewhere/LEVEL1.RAW", 1);
+  WriteBytes(other_copy, EncodeRecoveryCopy({level, "/elsewhere/LEVEL1.RAW", 0, 1}));
+  const ProcessResult r = Tool({"--discard", "LEVEL1"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(copy));
+  EXPECT_TRUE(std::filesystem::exists(other_copy));
+  EXPECT_TRUE(dir.Entries().empty());
+  EXPECT_EQ(Tool({"--discard", "LEVEL1"}).status, 2);  // nothing left to discard
+}
+
+TEST_F(LevelToolRecover, ListTellsAgeOwnerAndDifference) {
+  const std::int64_t ended_pid = EndedProcess();
+  const std::string ended = Keep(ended_pid, 1, 300);
+  LevelBytes on_disk = level;
+  on_disk[0] = 1;
+  on_disk[439] = 2;
+  on_disk[441] = 12;  // the Mok one row down
+  WriteBytes(dir / "LEVEL1.RAW", AsString(on_disk));
+  const std::string live = Keep(getpid(), 2, 7200);
+  const ProcessResult r = Tool({"--list"}, {{"TAVRO_RECOVERY", "0"}});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string differ = ", 2 cells and 1 start position differ from the level file on disk\n";
+  // Newest first.
+  EXPECT_EQ(r.out, LevelPath() + ": from 5 minutes ago, editor " + std::to_string(ended_pid) +
+                       " ended" + differ + "  " + ended + "\n" + LevelPath() +
+                       ": from 2 hours ago, editor " + std::to_string(getpid()) + " still running" +
+                       differ + "  " + live + "\n");
+  std::filesystem::remove(dir / "LEVEL1.RAW");
+  EXPECT_NE(Tool({"--list"}).out.find("no level file on disk"), std::string::npos);
+}
+
+TEST_F(LevelToolRecover, MistakesEndWithStatus2) {
+  Keep(EndedProcess());
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"NOSUCH"},
+       "tavro-level: no recovery copy of NOSUCH in " + Folder() +
+           "; 'tavro-level recover --list' shows the copies there are\n"},
+      {{}, "tavro-level: recover: no name given\nTry 'tavro-level recover --help'.\n"},
+      {{"--list", "LEVEL1"},
+       "tavro-level: recover: --list takes no name\nTry 'tavro-level recover --help'.\n"},
+      {{"A", "B"},
+       "tavro-level: recover: one name only, not 2\nTry 'tavro-level recover --help'.\n"},
+      {{"--discard", "-o", "X", "LEVEL1"},
+       "tavro-level: recover: --discard and -o do not go together\n"
+       "Try 'tavro-level recover --help'.\n"},
+  };
+  for (const auto& [args, err] : cases) {
+    const ProcessResult r = Tool(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, err);
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_TRUE(dir.Entries().empty());
+}
+
+}  // namespace
+}  // namespace tavro
