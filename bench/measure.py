@@ -19,6 +19,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
+from desktop import Weston, WaylandEditor  # noqa: E402
 from tavro_window import Editor, XServer  # noqa: E402
 
 STARTS = 5          # start-ups of each program, after one that is not counted
@@ -241,15 +242,19 @@ def designer_keys(count):
 TWO_CHARACTER_KEYS = {"Right", "Left", "Up", "Down", "F1", "F2", "F3", "F4", "F5"}
 
 
-def key_to_screen(server, latency_binary, recovery=True):
+def key_to_screen(server, latency_binary, recovery=True, weston=None):
     """Microseconds from each key's press entering SDL's queue to the present that shows it,
-    with the editor keeping its recovery copy, or with the copy turned off."""
+    with the editor keeping its recovery copy, or with the copy turned off; with `weston`,
+    the editor is its Wayland client."""
     keys = designer_keys(LATENCY_KEYS)
     saved_env = server.env
     if not recovery:
         server.env = dict(server.env, TAVRO_RECOVERY="0")
     try:
-        editor = Editor(latency_binary, server)
+        if weston:
+            editor = WaylandEditor(latency_binary, server, weston)
+        else:
+            editor = Editor(latency_binary, server)
     finally:
         server.env = saved_env
     try:
@@ -308,6 +313,16 @@ def main():
     finally:
         server.close()
         shutil.rmtree(home, ignore_errors=True)
+    # The same keys under a Wayland compositor, itself a window of another private server.
+    server = XServer()
+    try:
+        weston = Weston(server)
+        try:
+            wayland, wayland_one, wayland_two = key_to_screen(server, latency_binary, weston=weston)
+        finally:
+            weston.close()
+    finally:
+        server.close()
 
     rows = []
 
@@ -349,6 +364,13 @@ def main():
                  "%.2f ms" % (statistics.median(one) / 1e3), "one frame", "", "", ""))
     rows.append(("… keys of two characters: arrows, F1..F5 (%d)" % len(two),
                  "%.2f ms" % (statistics.median(two) / 1e3), "two frames", "", "", ""))
+    rows.append(("key to screen under Wayland (weston), median of %d keys" % len(wayland),
+                 "%.2f ms" % (statistics.median(wayland) / 1e3), "X11 %.2f ms" % median, "", "",
+                 ""))
+    rows.append(("… keys of one character (%d)" % len(wayland_one),
+                 "%.2f ms" % (statistics.median(wayland_one) / 1e3), "one frame", "", "", ""))
+    rows.append(("… keys of two characters: arrows, F1..F5 (%d)" % len(wayland_two),
+                 "%.2f ms" % (statistics.median(wayland_two) / 1e3), "two frames", "", "", ""))
     runs = lambda recovery: ", ".join("%.2f" % (m / 1e3) for m in medians[recovery])
     on, off = statistics.mean(medians[True]), statistics.mean(medians[False])
     noise = max(max(medians[r]) - min(medians[r]) for r in (True, False))

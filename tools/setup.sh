@@ -18,6 +18,8 @@ if [ "$mode" = test ] || [ "$mode" = bench ]; then
   # To drive the real program in a real window.
   packages+=(python3 xvfb xauth xdotool imagemagick x11-apps x11-utils x11-xserver-utils
     x11-xkb-utils)
+  # Real desktops: three window managers, and a Wayland compositor that runs in an X window.
+  packages+=(openbox icewm fluxbox weston)
   # The general tile editor: tavro-level's maps are checked against it, run headless, and
   # the whole-program benchmarks measure the editor beside it.
   packages+=(tiled)

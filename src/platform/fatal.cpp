@@ -70,6 +70,15 @@ constexpr auto kSourceFiles = std::to_array<std::string_view>({
     "editor/recovery.cpp",
     "platform/host/posix_recovery.cpp",
     "tool/recover.cpp",
+    "platform/host/window_painter.cpp",
+    "platform/host/sdl_surface_painter.cpp",
+    "platform/host/sdl_texture_painter.cpp",
+    "platform/host/window_fit.cpp",
+    "platform/host/window_icon.cpp",
+    "platform/host/sdl_fullscreen.cpp",
+    "platform/host/x11_desktop.cpp",
+    "platform/host/icon_png.cpp",
+    "platform/host/make_icons.cpp",
 });
 
 bool EndsWithPath(std::string_view path, std::string_view tail) {

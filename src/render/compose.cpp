@@ -9,8 +9,6 @@
 
 namespace tavro {
 
-namespace {
-
 // clang-format off
 constexpr Pattern kMokSprite = {
     "#......#",
@@ -23,6 +21,8 @@ constexpr Pattern kMokSprite = {
     "########",
 };
 // clang-format on
+
+namespace {
 
 constexpr RowMasks kMokMasks = MasksOf(kMokSprite);
 

@@ -6,7 +6,13 @@
 
 #include <cstdint>
 
+#include "render/pattern.h"
+
 namespace tavro {
+
+// The start-marker sprite, the same for the Mok and the four ghosts; the window's icon is
+// made from it too.
+extern const Pattern kMokSprite;
 
 // The start-marker sprite with its top-left corner at (x, y), in palette index colour + 5;
 // a sum above 255 is fatal error 201 before the first pixel is set.

@@ -83,12 +83,12 @@ def wait_for(predicate, what, seconds=10.0, interval=0.02):
 
 
 class XServer:
-    """A private Xvfb server on a free display."""
+    """A private Xvfb server on a free display, with one screen of `size` pixels."""
 
-    def __init__(self):
+    def __init__(self, size="1280x1024"):
         r, w = os.pipe()
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24",
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", size + "x24",
              "-nolisten", "tcp", "-noreset"],
             pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(w)
@@ -172,20 +172,7 @@ class Editor:
             "xwd -id %s -silent | %s xwd:- -depth 8 ppm:-" % (self.window, CONVERT),
             shell=True, env=self.server.env, capture_output=True, check=True).stdout
         width, height, pixels = parse_ppm(shot)
-        # The picture keeps 4:3 and is centred, letterboxed in black.
-        scale = min(width / 320.0, height / 240.0)
-        pic_w, pic_h = 320 * scale, 240 * scale
-        left, top = (width - pic_w) / 2, (height - pic_h) / 2
-        rows = []
-        for y in range(HEIGHT):
-            wy = int(top + (y + 0.5) * pic_h / HEIGHT)
-            row = []
-            for x in range(WIDTH):
-                wx = int(left + (x + 0.5) * pic_w / WIDTH)
-                o = (wy * width + wx) * 3
-                row.append(INDEX_OF.get(tuple(pixels[o:o + 3])))
-            rows.append(row)
-        return rows
+        return picture_of(width, height, pixels)
 
     def wait_frame(self, predicate, what, seconds=10.0):
         return wait_for(lambda: (lambda f: f if predicate(f) else None)(self.frame()), what,
@@ -233,6 +220,24 @@ class Editor:
         if self._own_dir:
             shutil.rmtree(self.dir, ignore_errors=True)
         check_no_sanitizer_report(err)
+
+
+def picture_of(width, height, pixels):
+    """The 320 x 200 palette indices shown in a window of width x height RGB pixels."""
+    # The picture keeps 4:3 and is centred, letterboxed in black.
+    scale = min(width / 320.0, height / 240.0)
+    pic_w, pic_h = 320 * scale, 240 * scale
+    left, top = (width - pic_w) / 2, (height - pic_h) / 2
+    rows = []
+    for y in range(HEIGHT):
+        wy = int(top + (y + 0.5) * pic_h / HEIGHT)
+        row = []
+        for x in range(WIDTH):
+            wx = int(left + (x + 0.5) * pic_w / WIDTH)
+            o = (wy * width + wx) * 3
+            row.append(INDEX_OF.get(tuple(pixels[o:o + 3])))
+        rows.append(row)
+    return rows
 
 
 def parse_ppm(data):

@@ -17,7 +17,9 @@ for path in ./usr/bin/tavro ./usr/bin/tavro-level \
     ./usr/share/man/man1/tavro.1.gz ./usr/share/man/man1/tavro-level.1.gz \
     ./usr/share/bash-completion/completions/tavro \
     ./usr/share/bash-completion/completions/tavro-level \
-    ./usr/share/doc/tavro/copyright ./usr/share/doc/tavro/changelog.gz; do
+    ./usr/share/doc/tavro/copyright ./usr/share/doc/tavro/changelog.gz \
+    ./usr/share/icons/hicolor/16x16/apps/tavro.png ./usr/share/icons/hicolor/32x32/apps/tavro.png \
+    ./usr/share/icons/hicolor/48x48/apps/tavro.png; do
   grep -qxF "$path" <<<"$contents" || fail "the package lacks $path"
 done
 depends=$(dpkg-deb --field "$deb" Depends)

@@ -7,9 +7,12 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/host/letterbox.h"
 #include "platform/host/palette.h"
+#include "platform/host/sdl_handles.h"
+#include "platform/host/sdl_texture_painter.h"
 #include "support/fake_platform.h"
 
 namespace tavro {
@@ -18,6 +21,31 @@ namespace {
 using testing::FakePlatform;
 
 constexpr std::uint32_t kBlack = 0xFF000000;
+
+// Each frame pixel's colour at the middle of the screen area it covers, and black outside
+// the picture (x0, y0, w, h), in the colours `palette` gives the indices.
+void ExpectPictureIn(const std::vector<std::uint32_t>& palette,
+                     const std::vector<std::uint32_t>& screen, int screen_w, int screen_h,
+                     int x0, int y0, int w, int h, const std::vector<std::uint8_t>& frame) {
+  int wrong = 0;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      const int sx = x0 + (2 * x + 1) * w / 640, sy = y0 + (2 * y + 1) * h / 400;
+      const std::uint32_t got = screen[sy * screen_w + sx];
+      if (got != palette[frame[y * 320 + x]] && wrong++ < 5)
+        ADD_FAILURE() << "frame pixel " << x << "," << y << " shows " << std::hex << got;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  for (int sy = 0; sy < screen_h; ++sy) {
+    for (int sx = 0; sx < screen_w; ++sx) {
+      const bool inside = sx >= x0 && sx < x0 + w && sy >= y0 && sy < y0 + h;
+      if (!inside && screen[sy * screen_w + sx] != kBlack && wrong++ < 5)
+        ADD_FAILURE() << "letterbox pixel " << sx << "," << sy << " is not black";
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
 
 class SdlVideoTest : public ::testing::Test {
  protected:
@@ -65,34 +93,20 @@ class SdlVideoTest : public ::testing::Test {
     return shown;
   }
 
-  // Each frame pixel's colour at the middle of the screen area it covers, and black outside
-  // the picture (x0, y0, w, h).
   void ExpectPicture(const std::vector<std::uint32_t>& screen, int screen_w, int screen_h,
                      int x0, int y0, int w, int h, const std::vector<std::uint8_t>& frame) {
-    const std::vector<std::uint32_t> palette = ShownPalette();
-    int wrong = 0;
-    for (int y = 0; y < 200; ++y) {
-      for (int x = 0; x < 320; ++x) {
-        const int sx = x0 + (2 * x + 1) * w / 640, sy = y0 + (2 * y + 1) * h / 400;
-        const std::uint32_t got = screen[sy * screen_w + sx];
-        if (got != palette[frame[y * 320 + x]] && wrong++ < 5)
-          ADD_FAILURE() << "frame pixel " << x << "," << y << " shows " << std::hex << got;
-      }
-    }
-    EXPECT_EQ(wrong, 0);
-    for (int sy = 0; sy < screen_h; ++sy) {
-      for (int sx = 0; sx < screen_w; ++sx) {
-        const bool inside = sx >= x0 && sx < x0 + w && sy >= y0 && sy < y0 + h;
-        if (!inside && screen[sy * screen_w + sx] != kBlack && wrong++ < 5)
-          ADD_FAILURE() << "letterbox pixel " << sx << "," << sy << " is not black";
-      }
-    }
-    EXPECT_EQ(wrong, 0);
+    ExpectPictureIn(ShownPalette(), screen, screen_w, screen_h, x0, y0, w, h, frame);
   }
 
   void Resize(int w, int h) {
     SDL_SetWindowSize(video_.window(), w, h);
-    SDL_PumpEvents();  // SDL learns the new size from the window's events
+    Settle();
+  }
+
+  // What the editor's loop does after a change of the window: SDL learns the new size from
+  // the window's events, and the keyboard redraws.
+  void Settle() {
+    SDL_PumpEvents();
     video_.Redraw();
   }
 
@@ -188,18 +202,31 @@ TEST_F(SdlVideoTest, APresentReplacesTheWholePicture) {
   ExpectPicture(screen, w, h, 0, 0, w, h, frame);
 }
 
+// Full screen is the desktop's own where it can do it; on an X server without a window
+// manager (the e2e run of this test) the window covers the display itself, borderless.
 TEST_F(SdlVideoTest, FullscreenTogglesAndShowsTheFrameAgain) {
   const auto frame = EveryIndex();
   video_.Present(frame.data());
-  int window_w = 0, window_h = 0;
+  int window_x = 0, window_y = 0, window_w = 0, window_h = 0;
+  SDL_GetWindowPosition(video_.window(), &window_x, &window_y);
   SDL_GetWindowSize(video_.window(), &window_w, &window_h);
-  const Uint32 desktop = SDL_WINDOW_FULLSCREEN_DESKTOP;
+  const bool by_itself = std::string_view(SDL_GetCurrentVideoDriver()) == "x11";
 
   video_.ToggleFullscreen();
-  SDL_PumpEvents();
-  EXPECT_EQ(SDL_GetWindowFlags(video_.window()) & desktop, desktop);
+  Settle();
+  const Uint32 flags = SDL_GetWindowFlags(video_.window());
+  if (by_itself) {
+    EXPECT_EQ(flags & SDL_WINDOW_FULLSCREEN, 0u);
+    EXPECT_EQ(flags & SDL_WINDOW_BORDERLESS, SDL_WINDOW_BORDERLESS);
+  } else {
+    EXPECT_EQ(flags & SDL_WINDOW_FULLSCREEN_DESKTOP, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
   SDL_Rect display;
   ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0);
+  int x = -1, y = -1;
+  SDL_GetWindowPosition(video_.window(), &x, &y);
+  EXPECT_EQ(x, display.x);
+  EXPECT_EQ(y, display.y);
   int w = 0, h = 0;
   auto screen = ReadBack(&w, &h);
   EXPECT_EQ(w, display.w);
@@ -208,12 +235,59 @@ TEST_F(SdlVideoTest, FullscreenTogglesAndShowsTheFrameAgain) {
   ExpectPicture(screen, w, h, r.x, r.y, r.w, r.h, frame);
 
   video_.ToggleFullscreen();
-  SDL_PumpEvents();
-  EXPECT_EQ(SDL_GetWindowFlags(video_.window()) & desktop, 0u);
+  Settle();
+  EXPECT_EQ(SDL_GetWindowFlags(video_.window()) &
+                (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS),
+            0u);
+  SDL_GetWindowPosition(video_.window(), &x, &y);
+  EXPECT_EQ(x, window_x);
+  EXPECT_EQ(y, window_y);
   screen = ReadBack(&w, &h);
   EXPECT_EQ(w, window_w);
   EXPECT_EQ(h, window_h);
   ExpectPicture(screen, w, h, 0, 0, w, h, frame);
+}
+
+// The way to the window on displays that give it no buffer of its own, on SDL's software
+// renderer here: the same letterbox, the same crisp pixels.
+TEST(TexturePainterTest, LetterboxesThePictureThroughARenderer) {
+  FakePlatform platform;
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+  SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  WindowHandle window(SDL_CreateWindow("Tavro - TEST", 0, 0, 1000, 600, SDL_WINDOW_RESIZABLE));
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  std::vector<std::uint32_t> picture(64000);
+  const auto frame = EveryIndex();
+  ToArgb8888(frame.data(), 320, 200, picture.data(), 320 * 4);
+  {
+    TexturePainter painter(window.get());
+    SDL_Renderer* renderer = SDL_GetRenderer(window.get());
+    ASSERT_NE(renderer, nullptr);
+    // What the renderer drew, read back before it is presented.
+    const auto read_back = [&](int w, int h) {
+      std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
+      EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                                     w * 4),
+                0)
+          << SDL_GetError();
+      for (std::uint32_t& p : pixels) p |= 0xFF000000;
+      return pixels;
+    };
+    const auto& argb = Argb8888Palette();
+    const std::vector<std::uint32_t> palette(argb.begin(), argb.end());
+    painter.Paint(picture.data());
+    ExpectPictureIn(palette, read_back(1000, 600), 1000, 600, 100, 0, 800, 600, frame);
+    SDL_SetWindowSize(window.get(), 640, 600);
+    SDL_PumpEvents();
+    painter.Paint(picture.data());
+    ExpectPictureIn(palette, read_back(640, 600), 640, 600, 0, 60, 640, 480, frame);
+    painter.Paint(nullptr);
+    const auto black = read_back(640, 600);
+    EXPECT_TRUE(std::all_of(black.begin(), black.end(),
+                            [](std::uint32_t p) { return p == kBlack; }));
+  }
+  SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
 }
 
 TEST_F(SdlVideoTest, TitleChanges) {

@@ -1,48 +1,31 @@
 #include "platform/host/sdl_video.h"
 
-#include <algorithm>
-#include <cstddef>
 #include <cstdio>
 #include <string>
 
 #include <SDL.h>
 
-#include "platform/checked.h"
-#include "platform/fatal.h"
-#include "platform/host/letterbox.h"
 #include "platform/host/palette.h"
-#include "platform/host/scale.h"
 #include "platform/host/sdl_display.h"
+#include "platform/host/sdl_failed.h"
+#include "platform/host/window_fit.h"
+#include "platform/host/window_icon.h"
+#include "platform/host/x11_desktop.h"
 
 namespace tavro {
 
 namespace {
 
-// Where the window's pixels are not 32-bit RGB, the picture goes to the window a band of rows
-// at a time, converted by SDL; a band of the whole picture would take as much memory again
-// as the window's buffer.
-constexpr int kBandRows = 32;
+// Long enough for any window manager's answer, short enough not to hold up a start whose
+// window manager refuses.
+constexpr Uint32 kFitTimeoutMs = 500;
 
-// Unlike DOS: [no-display] there may be no display at all. SDL failing where the program
-// cannot go on: say what SDL reported, then fatal error 240.
-[[noreturn]] void SdlFailed(const char* what, Where where = Where::current()) {
-  std::fprintf(stderr, "tavro: %s: %s\n", what, SDL_GetError());
-  RunError(kErrorNoDisplay, where);
-}
-
-// A hint is only a preference: SDL_SetHint refuses when the user's environment has set the
-// same variable, and the user's choice wins.
-void Prefer(const char* hint, const char* value) { SDL_SetHint(hint, value); }
-
-// Unlike DOS: [picture] the 320 x 200 picture keeps the 4:3 shape of the screen it was made
-// for, in a window: the window is the largest whole multiple of 320 x 240 that fits the
-// desktop, so each frame pixel is a whole number of screen pixels wide.
-SDL_Point WindowSize() {
+ScreenRect WorkArea(int display) {
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 && SDL_GetDisplayBounds(0, &usable) != 0)
+  if (SDL_GetDisplayUsableBounds(display, &usable) != 0 &&
+      SDL_GetDisplayBounds(display, &usable) != 0)
     SdlFailed("cannot measure the desktop");
-  const int scale = std::max(1, std::min(usable.w / kScreenWidth, usable.h / kShownHeight));
-  return {kScreenWidth * scale, kShownHeight * scale};
+  return {usable.x, usable.y, usable.w, usable.h};
 }
 
 }  // namespace
@@ -50,24 +33,67 @@ SDL_Point WindowSize() {
 void SdlVideo::OpenWindow(std::string_view title) {
   // The program handles its own signals (host_platform.cpp).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  // The picture is drawn straight into the window's own buffer, which the X server reads
-  // from shared memory: no renderer, no texture, no copy of the picture in between, and a
-  // frame shown the moment it is drawn, never waiting for the display. SDL would otherwise
-  // keep that buffer as a texture of an OpenGL renderer where it can.
-  Prefer(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   StartDisplay();
-  const SDL_Point size = WindowSize();
-  window_ = SDL_CreateWindow(std::string(title).c_str(), SDL_WINDOWPOS_CENTERED,
-                             SDL_WINDOWPOS_CENTERED, size.x, size.y, SDL_WINDOW_RESIZABLE);
+  CreateWindow(title);
+  painter_ = PainterFor(window_.get(), SDL_GetCurrentVideoDriver());
+  SetIcon();
+  Redraw();
+  FitFrameToWorkArea();
+}
+
+// At the largest size that fits the work area before the window manager has framed it.
+void SdlVideo::CreateWindow(std::string_view title) {
+  const ScreenRect place = FitWindow(WorkArea(0), {0, 0, 0, 0});
+  window_.reset(SDL_CreateWindow(std::string(title).c_str(), place.x, place.y, place.w, place.h,
+                                 SDL_WINDOW_RESIZABLE));
   if (window_ == nullptr) SdlFailed("cannot open the window");
+  SetX11TextTitle(window_.get(), title);
+  fullscreen_.Reset();
+}
+
+// The window manager frames the window when it maps it; only then are the borders known, and
+// the window is made smaller once if its frame does not fit, before the editor reads a key.
+void SdlVideo::FitFrameToWorkArea() {
+  AwaitX11FrameExtents(window_.get(), kFitTimeoutMs);
+  SDL_PumpEvents();
+  FrameBorders b{};
+  if (SDL_GetWindowBordersSize(window_.get(), &b.top, &b.left, &b.bottom, &b.right) != 0) return;
+  if (b.top == 0 && b.left == 0 && b.bottom == 0 && b.right == 0) return;
+  const ScreenRect place = FitWindow(WorkArea(SDL_GetWindowDisplayIndex(window_.get())), b);
+  int w = 0;
+  int h = 0;
+  SDL_GetWindowSize(window_.get(), &w, &h);
+  const bool resized = w != place.w || h != place.h;
+  if (resized) SDL_SetWindowSize(window_.get(), place.w, place.h);
+  SDL_SetWindowPosition(window_.get(), place.x, place.y);
+  if (!resized) return;
+  // The first frame is drawn at the new size, and SDL learns of it from the events the server
+  // sent before the size took effect; those events come before the editor reads a key.
+  if (!AwaitX11Size(window_.get(), place.w, place.h, kFitTimeoutMs))
+    std::fprintf(stderr, "tavro: the window manager kept the window at %d x %d\n", w, h);
+  SDL_PumpEvents();
   Redraw();
 }
 
+void SdlVideo::SetIcon() {
+  std::array<std::vector<std::uint32_t>, kIconSizes.size()> pixels;
+  std::array<IconPicture, kIconSizes.size()> icons;
+  for (std::size_t i = 0; i < kIconSizes.size(); ++i) {
+    pixels[i] = IconPixels(kIconSizes[i]);
+    icons[i] = {kIconSizes[i], pixels[i]};
+  }
+  if (SetX11Icons(window_.get(), icons)) return;
+  // Elsewhere SDL gives the window one picture, the largest.
+  const int size = kIconSizes.back();
+  SurfaceHandle surface(SDL_CreateRGBSurfaceWithFormatFrom(pixels.back().data(), size, size, 32,
+                                                           size * 4, SDL_PIXELFORMAT_ARGB8888));
+  if (surface == nullptr) SdlFailed("cannot make the window's icon");
+  SDL_SetWindowIcon(window_.get(), surface.get());
+}
+
 void SdlVideo::CloseWindow() {
-  if (band_ != nullptr) SDL_FreeSurface(band_);
-  if (window_ != nullptr) SDL_DestroyWindow(window_);
-  band_ = nullptr;
-  window_ = nullptr;
+  painter_.reset();
+  window_.reset();
   has_frame_ = false;
   // Unlike DOS: [window] text mode closes the window and leaves the terminal as it is, and
   // SDL stays up until the process ends, as it does after a fatal error. On X11, SDL wakes
@@ -84,83 +110,15 @@ void SdlVideo::Present(const std::uint8_t* frame) {
 }
 
 void SdlVideo::SetTitle(std::string_view title) {
-  SDL_SetWindowTitle(window_, std::string(title).c_str());
+  SDL_SetWindowTitle(window_.get(), std::string(title).c_str());
+  SetX11TextTitle(window_.get(), title);
 }
 
 void SdlVideo::ToggleFullscreen() {
-  const Uint32 desktop = SDL_WINDOW_FULLSCREEN_DESKTOP;
-  const bool full = (SDL_GetWindowFlags(window_) & desktop) == desktop;
-  if (!full) SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
-  // Unlike DOS: [fullscreen] the window still works as it was, so this is no reason to end
-  // the editor and lose the level being edited.
-  if (SDL_SetWindowFullscreen(window_, full ? 0 : desktop) != 0) {
-    std::fprintf(stderr, "tavro: cannot switch full screen %s: %s\n", full ? "off" : "on",
-                 SDL_GetError());
-    return;
-  }
-  // Without a window manager nothing gives the window its old size back.
-  if (full) SDL_SetWindowSize(window_, windowed_w_, windowed_h_);
+  fullscreen_.Toggle(window_.get());
   Redraw();
 }
 
-void SdlVideo::FitBand(int w, int h) {
-  if (band_ != nullptr && band_->w == w && band_->h == h) return;
-  if (band_ != nullptr) SDL_FreeSurface(band_);
-  band_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (band_ == nullptr) SdlFailed("cannot draw in the window");
-  // Every pixel is opaque: copied, not blended.
-  if (SDL_SetSurfaceBlendMode(band_, SDL_BLENDMODE_NONE) != 0)
-    SdlFailed("cannot draw in the window");
-}
-
-// The last frame, scaled to w x h, into `surface` at x, y.
-void SdlVideo::DrawPicture(SDL_Surface* surface, int x, int y, int w, int h) {
-  const NearestScale scale(kScreenWidth, kScreenHeight, w, h);
-  // The palette's ARGB8888 pixels are XRGB8888 pixels too.
-  const std::uint32_t format = surface->format->format;
-  if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
-    auto* rows = static_cast<std::uint8_t*>(surface->pixels) +
-                 static_cast<std::ptrdiff_t>(y) * surface->pitch + std::ptrdiff_t{4} * x;
-    scale.Rows(pixels_.data(), 0, h, rows, surface->pitch);
-    return;
-  }
-  FitBand(w, std::min(kBandRows, h));
-  for (int first = 0; first < h; first += band_->h) {
-    SDL_Rect band{0, 0, w, std::min(band_->h, h - first)};
-    scale.Rows(pixels_.data(), first, band.h, static_cast<std::uint8_t*>(band_->pixels),
-               band_->pitch);
-    SDL_Rect to{x, y + first, band.w, band.h};
-    if (SDL_BlitSurface(band_, &band, surface, &to) != 0) SdlFailed("cannot draw in the window");
-  }
-}
-
-void SdlVideo::Redraw() {
-  // A new buffer after each change of the window's size.
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  if (surface == nullptr) SdlFailed("cannot draw in the window");
-  const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
-  const int w = surface->w;
-  const int h = surface->h;
-  if (!has_frame_) {
-    if (SDL_FillRect(surface, nullptr, black) != 0) SdlFailed("cannot draw in the window");
-  } else {
-    const PictureRect r = FitFourByThree(w, h);
-    // The picture covers all of the window but the black bars beside it or above and below
-    // it; only those are filled, not the whole window first.
-    const SDL_Rect bars[] = {
-        {0, 0, r.x, h},                        // left
-        {r.x + r.w, 0, w - r.x - r.w, h},      // right
-        {r.x, 0, r.w, r.y},                    // top
-        {r.x, r.y + r.h, r.w, h - r.y - r.h},  // bottom
-    };
-    for (const SDL_Rect& bar : bars) {
-      if (bar.w > 0 && bar.h > 0 && SDL_FillRect(surface, &bar, black) != 0)
-        SdlFailed("cannot draw in the window");
-    }
-    if (r.w > 0 && r.h > 0) DrawPicture(surface, r.x, r.y, r.w, r.h);
-  }
-  // The window shows none of the new picture before this, and all of it after.
-  if (SDL_UpdateWindowSurface(window_) != 0) SdlFailed("cannot draw in the window");
-}
+void SdlVideo::Redraw() { painter_->Paint(has_frame_ ? pixels_.data() : nullptr); }
 
 }  // namespace tavro

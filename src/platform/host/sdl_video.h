@@ -1,18 +1,19 @@
 #pragma once
 // The editor's window, drawn with SDL2. The 320 x 200 frame is shown crisp (nearest-
 // neighbour scaling) in the largest 4:3 rectangle that fits the window, letterboxed in
-// black; the window opens black at the largest whole multiple of 320 x 240 that fits the
-// desktop and can be resized or made full-screen.
+// black; the window opens black at the largest whole multiple of 320 x 240 whose frame fits
+// the desktop's work area, centred in it, and can be resized or made full-screen.
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
+#include "platform/host/sdl_fullscreen.h"
+#include "platform/host/sdl_handles.h"
 #include "platform/host/sdl_keyboard.h"
+#include "platform/host/window_painter.h"
 #include "platform/video.h"
-
-struct SDL_Window;
-struct SDL_Surface;
 
 namespace tavro {
 
@@ -23,7 +24,7 @@ class SdlVideo final : public VideoHost, public WindowControl {
   void Present(const std::uint8_t* frame) override;
   void SetTitle(std::string_view title) override;
 
-  // Switches between the window and the whole desktop (the F11 key).
+  // Switches between the window and the whole screen (the F11 key).
   void ToggleFullscreen() override;
   // Shows the last presented frame again, or black before the first one; for when the
   // window was exposed or resized.
@@ -31,21 +32,20 @@ class SdlVideo final : public VideoHost, public WindowControl {
 
   // The open window, or nullptr: for telling its events apart and for reading back what
   // it shows.
-  SDL_Window* window() const { return window_; }
+  SDL_Window* window() const { return window_.get(); }
 
  private:
-  SDL_Window* window_ = nullptr;
-  // Only where the window's pixels are not 32-bit RGB: a band of rows of the picture at the
-  // size it is shown, filled and converted into the window one after the other.
-  SDL_Surface* band_ = nullptr;
+  void CreateWindow(std::string_view title);
+  void FitFrameToWorkArea();
+  void SetIcon();
+
+  WindowHandle window_;
+  // Draws into the window, so goes before it.
+  std::unique_ptr<WindowPainter> painter_;
   // The last frame presented, in the palette's colours.
   std::array<std::uint32_t, kFrameBytes> pixels_{};
   bool has_frame_ = false;
-  int windowed_w_ = 0;  // the window's size before it went full-screen
-  int windowed_h_ = 0;
-
-  void FitBand(int w, int h);
-  void DrawPicture(SDL_Surface* surface, int x, int y, int w, int h);
+  FullscreenSwitch fullscreen_;
 };
 
 }  // namespace tavro

@@ -1,0 +1,22 @@
+#include "platform/host/window_fit.h"
+
+#include <algorithm>
+
+#include "platform/video.h"
+
+namespace tavro {
+
+// Unlike DOS: [picture] the 320 x 200 picture keeps the 4:3 shape of the screen it was made
+// for, in a window: each frame pixel is a whole number of screen pixels wide.
+ScreenRect FitWindow(const ScreenRect& work_area, const FrameBorders& borders) {
+  const int room_w = work_area.w - borders.left - borders.right;
+  const int room_h = work_area.h - borders.top - borders.bottom;
+  const int scale = std::max(1, std::min(room_w / kScreenWidth, room_h / kShownHeight));
+  const int w = kScreenWidth * scale;
+  const int h = kShownHeight * scale;
+  const int frame_x = work_area.x + std::max(0, (room_w - w) / 2);
+  const int frame_y = work_area.y + std::max(0, (room_h - h) / 2);
+  return {frame_x + borders.left, frame_y + borders.top, w, h};
+}
+
+}  // namespace tavro

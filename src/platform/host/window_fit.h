@@ -1,0 +1,21 @@
+#pragma once
+// Where the window opens: the largest whole multiple of 320 x 240 whose frame (the window
+// manager's borders around it) fits the work area, the frame centred in the work area, so
+// that each frame pixel is a whole number of screen pixels wide on the original 4:3 shape.
+
+namespace tavro {
+
+struct ScreenRect {
+  int x, y, w, h;
+};
+
+// The thickness of the window manager's frame on each side; all 0 for none.
+struct FrameBorders {
+  int top, left, bottom, right;
+};
+
+// The window's own area, inside its frame, in screen coordinates. Where not even 320 x 240
+// fits, the window is that size and its frame's top-left corner is the work area's.
+ScreenRect FitWindow(const ScreenRect& work_area, const FrameBorders& borders);
+
+}  // namespace tavro

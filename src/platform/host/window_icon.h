@@ -1,0 +1,17 @@
+#pragma once
+// The program's icon: the Mok's start marker as the editor draws it, in its palette colour on
+// black, each sprite pixel a square block of the icon's.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace tavro {
+
+// The sizes the icon is made in, in pixels a side: each a whole multiple of the sprite's 8.
+inline constexpr std::array<int, 3> kIconSizes = {16, 32, 48};
+
+// size x size opaque ARGB8888 pixels, row by row; size a multiple of 8.
+std::vector<std::uint32_t> IconPixels(int size);
+
+}  // namespace tavro

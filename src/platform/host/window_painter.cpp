@@ -1,0 +1,27 @@
+#include "platform/host/window_painter.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/host/sdl_surface_painter.h"
+#include "platform/host/sdl_texture_painter.h"
+
+namespace tavro {
+
+namespace {
+
+// The video drivers that give each window a buffer of its own, which the display reads
+// directly. The others (Wayland among them) have none: SDL would emulate one with a renderer
+// and a texture the size of the window, and one of the picture's own size is smaller.
+constexpr auto kOwnBufferDrivers = std::to_array<std::string_view>({"x11", "offscreen", "dummy"});
+
+}  // namespace
+
+std::unique_ptr<WindowPainter> PainterFor(SDL_Window* window, std::string_view driver) {
+  if (std::find(kOwnBufferDrivers.begin(), kOwnBufferDrivers.end(), driver) !=
+      kOwnBufferDrivers.end())
+    return std::make_unique<SurfacePainter>(window);
+  return std::make_unique<TexturePainter>(window);
+}
+
+}  // namespace tavro

@@ -1,0 +1,194 @@
+"""The editor as a citizen of real X desktops: its window and frame fit the work area of
+Debian's window managers at several screen sizes, its icon, its titles as every reader reads
+them, and F11 with and without a window manager.
+
+Run: desktop_test.py TAVRO_BINARY [TestCase.test_name ...], with TAVRO_ICON_DIR naming the
+built icon theme's folder (build/src/platform/host/icons)."""
+
+import os
+import subprocess
+
+import tavro_window
+from desktop import IdleWindowManager, WindowManager, frame_extents, x_display
+from tavro_window import CONVERT, FAREWELL, PALETTE, Editor, EditorTestCase, XServer, wait_for
+
+ICON_DIR = os.environ.get("TAVRO_ICON_DIR")
+SCREENS = ("1280x1024", "1366x768", "2560x1440")
+
+
+def marker_shape(frame):
+    """The set pixels of the start-marker sprite, as the editor draws it on cell 1,1 of a new
+    level (ghost d's marker, index 75, drawn last over the other four)."""
+    return [[frame[8 + dy][8 + dx] == 75 for dx in range(8)] for dy in range(8)]
+
+
+def argb(index):
+    r, g, b = PALETTE[index]
+    return 0xFF000000 | r << 16 | g << 8 | b
+
+
+class DesktopTest(EditorTestCase):
+    # Each test makes the servers it needs: screens of several sizes, window managers.
+    def setUp(self):
+        self.closers = []
+
+    def tearDown(self):
+        while self.closers:
+            self.closers.pop()()
+
+    def server(self, size="1280x1024", wm=None):
+        server = XServer(size)
+        self.closers.append(server.close)
+        if wm:
+            manager = WindowManager(server, wm)
+            self.closers.append(manager.close)
+            return server, manager
+        return server, None
+
+    def start(self, server, **kwargs):
+        editor = Editor(EditorTestCase.binary, server, **kwargs)
+        self.closers.append(editor.cleanup)
+        display = x_display(server)
+        self.closers.append(display.close)
+        return editor, display
+
+    def quit(self, editor):
+        editor.keys("q")
+        self.assertEqual(editor.finish(), (0, FAREWELL, b""))
+
+    def check_fit(self, wm):
+        for size in SCREENS:
+            with self.subTest(size=size):
+                try:
+                    self.check_fit_on(wm, size)
+                finally:  # each screen size is a server of its own
+                    self.tearDown()
+                    self.setUp()
+
+    def check_fit_on(self, wm, size):
+        server, manager = self.server(size, wm)
+        editor, display = self.start(server)
+        # The window is fitted before the editor reads its first key.
+        frame = editor.start_reading()
+        self.assertEqual(frame[12][20], 25)  # a dot: the picture fills the window
+        ax, ay, aw, ah = manager.work_area()
+        x, y, w, h = display.geometry(editor.window)
+        left, right, top, bottom = frame_extents(display, editor.window)
+        self.assertGreater(left + right + top + bottom, 0, "no frame to fit")
+        fx, fy, fw, fh = x - left, y - top, w + left + right, h + top + bottom
+        # The frame inside the work area, centred in it.
+        self.assertTrue(ax <= fx and fx + fw <= ax + aw, (fx, fw, ax, aw))
+        self.assertTrue(ay <= fy and fy + fh <= ay + ah, (fy, fh, ay, ah))
+        self.assertLessEqual(abs(2 * (fx - ax) + fw - aw), 1, (fx, fw, ax, aw))
+        self.assertLessEqual(abs(2 * (fy - ay) + fh - ah), 1, (fy, fh, ay, ah))
+        # A whole multiple of 320 x 240, the largest whose frame fits.
+        self.assertEqual((w % 320, h * 4), (0, w * 3))
+        self.assertTrue(fw + 320 > aw or fh + 240 > ah, (w, h, aw, ah))
+        self.quit(editor)
+
+    def test_openbox_fits_the_frame_in_the_work_area(self):
+        self.check_fit("openbox")
+
+    def test_icewm_fits_the_frame_in_the_work_area(self):
+        self.check_fit("icewm")
+
+    def test_fluxbox_fits_the_frame_in_the_work_area(self):
+        self.check_fit("fluxbox")
+
+    def test_icon_is_the_moks_marker_at_three_sizes(self):
+        server, _ = self.server(wm="icewm")
+        editor, display = self.start(server)
+        shape = marker_shape(editor.start_reading())
+        self.assertTrue(any(any(row) for row in shape) and not all(all(row) for row in shape))
+        kind, data = display.property(editor.window, "_NET_WM_ICON")
+        self.assertEqual(kind, "CARDINAL")
+        icons = {}
+        while data:
+            w, h = data[0], data[1]
+            icons[(w, h)] = data[2:2 + w * h]
+            data = data[2 + w * h:]
+        self.assertEqual(sorted(icons), [(16, 16), (32, 32), (48, 48)])
+        mok, black = argb(15), argb(0)
+        for (size, _), pixels in icons.items():
+            block = size // 8
+            expected = [mok if shape[y // block][x // block] else black
+                        for y in range(size) for x in range(size)]
+            self.assertEqual(pixels, expected, size)
+            # The icon theme's file of that size holds the same picture.
+            path = os.path.join(ICON_DIR, "%dx%d" % (size, size), "apps", "tavro.png")
+            rgba = subprocess.run([CONVERT, "png:" + path, "-depth", "8", "rgba:-"],
+                                  capture_output=True, check=True).stdout
+            self.assertEqual(len(rgba), 4 * size * size, path)
+            from_file = [0xFF000000 | rgba[i] << 16 | rgba[i + 1] << 8 | rgba[i + 2]
+                         if rgba[i + 3] == 255 else None for i in range(0, len(rgba), 4)]
+            self.assertEqual(from_file, expected, path)
+        self.quit(editor)
+
+    def test_titles_are_encoded_for_every_reader(self):
+        server, _ = self.server()
+        # Latin-1 holds the first name; the second needs another character set.
+        for name, wm_name_type in (("Niveau_été", "STRING"), ("Уровень", "COMPOUND_TEXT")):
+            with self.subTest(name=name):
+                editor, display = self.start(server, args=[name])
+                editor.start_reading()
+                title = "Tavro - %s - 1,1 - tile 1" % name
+                wait_for(lambda: display.property(editor.window, "_NET_WM_NAME") ==
+                         ("UTF8_STRING", title.encode()), "the UTF-8 title")
+                kind, text = display.property(editor.window, "WM_NAME")
+                self.assertEqual(kind, wm_name_type)
+                if kind == "STRING":
+                    self.assertEqual(text, title.encode("latin-1"))
+                else:
+                    self.assertNotIn(name.encode(), text)  # not UTF-8 under another label
+                    self.assertIn(b"Tavro - ", text)
+                self.assertEqual(display.property(editor.window, "WM_ICON_NAME"), (kind, text))
+                self.quit(editor)
+
+    def test_f11_without_a_window_manager_fills_the_screen_itself(self):
+        server, _ = self.server()
+        editor, display = self.start(server)
+        editor.start_reading()
+        before = display.geometry(editor.window)
+        editor.keys("F11")
+        wait_for(lambda: display.geometry(editor.window) == (0, 0, 1280, 1024), "the whole screen")
+        frame = editor.wait_frame(lambda f: f[12][20] == 25, "the picture on the whole screen")
+        self.assertEqual(frame[8][11], 5)  # the cursor, letterboxed where it belongs
+        editor.keys("F11")
+        wait_for(lambda: display.geometry(editor.window) == before, "the window's old place")
+        editor.wait_frame(lambda f: f[12][20] == 25, "the picture in the window")
+        self.quit(editor)
+
+    def test_f11_fills_the_screen_itself_when_the_window_manager_does_nothing(self):
+        server, _ = self.server()
+        manager = IdleWindowManager(server)
+        self.closers.append(manager.close)
+        editor, display = self.start(server)
+        editor.start_reading()
+        before = display.geometry(editor.window)
+        editor.keys("F11")
+        wait_for(lambda: display.geometry(editor.window) == (0, 0, 1280, 1024), "the whole screen")
+        editor.wait_frame(lambda f: f[12][20] == 25, "the picture on the whole screen")
+        editor.keys("F11")
+        wait_for(lambda: display.geometry(editor.window) == before, "the window's old place")
+        self.quit(editor)
+
+    def test_f11_under_openbox_is_the_window_managers_fullscreen(self):
+        server, _ = self.server(wm="openbox")
+        editor, display = self.start(server)
+        editor.start_reading()
+        before = display.geometry(editor.window)
+        fullscreen = display.atom("_NET_WM_STATE_FULLSCREEN")
+        editor.keys("F11")
+        wait_for(lambda: fullscreen in (display.property(editor.window, "_NET_WM_STATE") or
+                                        (None, []))[1], "the window manager's full screen")
+        wait_for(lambda: display.geometry(editor.window) == (0, 0, 1280, 1024), "the whole screen")
+        editor.wait_frame(lambda f: f[12][20] == 25, "the picture on the whole screen")
+        editor.keys("F11")
+        wait_for(lambda: fullscreen not in (display.property(editor.window, "_NET_WM_STATE") or
+                                            (None, []))[1], "the end of full screen")
+        wait_for(lambda: display.geometry(editor.window) == before, "the window's old place")
+        self.quit(editor)
+
+
+if __name__ == "__main__":
+    tavro_window.main()

@@ -1,0 +1,103 @@
+"""The editor as a client of a real Wayland compositor: weston, running as a window of a
+private Xvfb server. Keys typed into weston's window reach the editor; its picture is read
+back from weston's.
+
+Run: wayland_test.py TAVRO_BINARY [TestCase.test_name ...]"""
+
+import os
+
+import tavro_window
+from desktop import Weston, WaylandEditor
+from tavro_window import ERROR_LINE, FAREWELL, EditorTestCase, wait_for
+
+
+def cell_pixel(frame, x, y, dx, dy):
+    return frame[8 * y + dy][8 * x + dx]
+
+
+class WaylandTest(EditorTestCase):
+    def setUp(self):
+        super().setUp()
+        self.weston = Weston(self.server)
+
+    def tearDown(self):
+        for editor in self.editors:
+            editor.cleanup()
+        self.editors = []
+        self.weston.close()
+        super().tearDown()
+
+    def start(self):
+        editor = WaylandEditor(EditorTestCase.binary, self.server, self.weston)
+        self.editors.append(editor)
+        return editor
+
+    def test_wayland_window_is_black_then_shows_every_frame_exactly(self):
+        editor = self.start()
+        # A whole multiple of 320 x 240 that fits the compositor's screen of 1024 x 768.
+        self.assertEqual(editor.area[2:], (960, 720))
+        self.assertTrue(all(v == 0 for row in editor.frame() for v in row), "not black")
+        frame = editor.start_reading()
+        for x in range(1, 21):
+            for y in range(1, 23):
+                if (x, y) != (1, 1):
+                    self.assertEqual(cell_pixel(frame, x, y, 4, 4), 25, (x, y))
+                    self.assertEqual(cell_pixel(frame, x, y, 3, 3), 0, (x, y))
+        self.assertEqual(cell_pixel(frame, 1, 1, 3, 0), 5)
+        self.assertEqual(cell_pixel(frame, 1, 1, 0, 0), 75)
+        # Every pixel outside the grid's cells is black: nothing smoothed or shifted.
+        self.assertTrue(all(v == 0 for row in frame[:8] + frame[192:] for v in row))
+        editor.keys("Right", "2", "Return")
+        frame = editor.wait_frame(lambda f: cell_pixel(f, 2, 1, 0, 2) == 5, "the stamp")
+        self.assertEqual(cell_pixel(frame, 1, 1, 3, 0), 0)
+
+    def test_wayland_f11_fills_the_compositors_screen_and_back(self):
+        editor = self.start()
+        editor.start_reading()
+        editor.keys("F11")
+        wait_for(lambda: editor.find_area() == (0, 0, 1024, 768), "the whole screen")
+        frame = editor.wait_frame(lambda f: cell_pixel(f, 2, 1, 4, 4) == 25, "the picture")
+        self.assertEqual(cell_pixel(frame, 1, 1, 3, 0), 5)
+        editor.keys("F11")
+        wait_for(lambda: editor.find_area()[2:] == (960, 720), "the window again")
+        editor.wait_frame(lambda f: cell_pixel(f, 2, 1, 4, 4) == 25, "the picture")
+        editor.keys("q")
+        self.assertEqual(editor.finish(), (0, FAREWELL, b""))
+
+    def test_wayland_save_writes_both_files_and_quit_says_goodbye(self):
+        editor = self.start()
+        editor.start_reading()
+        editor.keys("Down", "5", "Return", "s")
+        raw = wait_for(lambda: _read_whole(editor.path("LEVEL1.RAW"), 450), "LEVEL1.RAW")
+        cells = [11] * 440
+        cells[1] = 5
+        self.assertEqual(raw, bytes(cells + [0] * 10))
+        wait_for(lambda: os.path.exists(editor.path("LEVEL1.LEV")), "LEVEL1.LEV")
+        editor.keys("q")
+        self.assertEqual(editor.finish(), (0, FAREWELL, b""))
+
+    def test_wayland_statuses_are_those_of_x11(self):
+        editor = self.start()
+        editor.start_reading()
+        editor.keys("l")  # no LEVEL1.RAW
+        status, out, _ = editor.finish()
+        self.assertEqual(status, 2)
+        self.assertEqual(ERROR_LINE.match(out).group(1), b"002", out)
+        editor = self.start()
+        editor.start_reading()
+        editor.keys("ctrl+Pause")
+        status, out, _ = editor.finish()
+        self.assertEqual((status, out), (255, b"^C\n"))
+
+
+def _read_whole(path, size):
+    try:
+        with open(path, "rb") as f:
+            data = f.read()
+    except FileNotFoundError:
+        return None
+    return data if len(data) == size else None
+
+
+if __name__ == "__main__":
+    tavro_window.main()
