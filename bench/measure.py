@@ -21,6 +21,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 from desktop import Weston, WaylandEditor  # noqa: E402
 from tavro_window import Editor, XServer  # noqa: E402
+import check_bench  # noqa: E402
 
 STARTS = 5          # start-ups of each program, after one that is not counted
 LATENCY_KEYS = 1000
@@ -295,6 +296,7 @@ def main():
     tavro = os.path.join(build, "src", "tavro")
     latency_binary = os.path.join(build, "bench", "tavro_key_latency")
     bench = run_benchmarks(os.path.join(build, "bench", "tavro_bench"))
+    check = check_bench.measure(os.path.join(build, "src", "tool", "tavro-level"))
 
     server = XServer()
     home = tempfile.mkdtemp(prefix="tavro-bench-")
@@ -353,6 +355,11 @@ def main():
     against_floor("recovery copy, one key that changes the level (flushed to disk)",
                   "BM_RecoveryCopyPerChangedKey", "the same bytes written, flushed, renamed "
                   "by hand", "BM_FloorFlushedRename")
+    ratio = round(check["check"] / check["cat"], 2)
+    rows.append(("tavro-level check, %s level files in one call" % "{:,}".format(
+                     check_bench.FILES), "%.0f ms" % (check["check"] * 1e3),
+                 "cat of the same files to /dev/null %.0f ms" % (check["cat"] * 1e3),
+                 "%.2f" % ratio, "≤ 2 × cat", verdict(ratio <= 2)))
     sooner = round(starts["tiled"] / starts["tavro"], 1)
     rows.append(("start-up, exec to mapped window (median of %d)" % STARTS,
                  "%.0f ms" % (starts["tavro"] * 1e3), "Tiled %.0f ms" % (starts["tiled"] * 1e3),

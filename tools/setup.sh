@@ -23,6 +23,8 @@ if [ "$mode" = test ] || [ "$mode" = bench ]; then
   # The general tile editor: tavro-level's maps are checked against it, run headless, and
   # the whole-program benchmarks measure the editor beside it.
   packages+=(tiled)
+  # tavro-level's text diffs through the real git, and a terminal for its standard output.
+  packages+=(git bsdutils)
   # The install's checks: the Debian package and lintian, the man pages, the completion.
   packages+=(dpkg-dev file lintian groff-base man-db bash-completion pkg-config)
 fi

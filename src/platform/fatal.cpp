@@ -79,6 +79,11 @@ constexpr auto kSourceFiles = std::to_array<std::string_view>({
     "platform/host/x11_desktop.cpp",
     "platform/host/icon_png.cpp",
     "platform/host/make_icons.cpp",
+    "tool/input.cpp",
+    "tool/text_form.cpp",
+    "tool/diff.cpp",
+    "tool/sheet.cpp",
+    "tool/world.cpp",
 });
 
 bool EndsWithPath(std::string_view path, std::string_view tail) {

@@ -12,36 +12,39 @@ namespace tavro::level_tool {
 
 struct BlocCode {
   std::string_view name;
+  std::string_view kind;  // what a tile set tells of its tile
   bool wall;
 };
 
 // Entry n is code n. Codes 24..255 have no tile: they draw nothing and are not walls.
+// clang-format off
 inline constexpr auto kBlocCodes = std::to_array<BlocCode>({
-    {"empty", false},                           // 0
-    {"solid wall, vertical", true},             // 1
-    {"solid wall, horizontal", true},           // 2
-    {"solid corner, top and right", true},      // 3
-    {"solid corner, top and left", true},       // 4
-    {"solid corner, right and bottom", true},   // 5
-    {"solid corner, left and bottom", true},    // 6
-    {"solid T, top, right and bottom", true},   // 7
-    {"solid T, top, left and bottom", true},    // 8
-    {"solid T, left, right and bottom", true},  // 9
-    {"solid T, left, right and top", true},     // 10
-    {"dot", false},                             // 11
-    {"wall end, top", true},                    // 12
-    {"wall end, left", true},                   // 13
-    {"wall end, right", true},                  // 14
-    {"wall end, bottom", true},                 // 15
-    {"power dot", false},                       // 16
-    {"double wall, vertical", true},            // 17
-    {"double wall, horizontal", true},          // 18
-    {"double corner, top and right", true},     // 19
-    {"double corner, top and left", true},      // 20
-    {"double corner, right and bottom", true},  // 21
-    {"double corner, left and bottom", true},   // 22
-    {"solid crossing", true},                   // 23
+    {"empty", "", false},                                   // 0
+    {"solid wall, vertical", "wall", true},                 // 1
+    {"solid wall, horizontal", "wall", true},               // 2
+    {"solid corner, top and right", "wall", true},          // 3
+    {"solid corner, top and left", "wall", true},           // 4
+    {"solid corner, right and bottom", "wall", true},       // 5
+    {"solid corner, left and bottom", "wall", true},        // 6
+    {"solid T, top, right and bottom", "wall", true},       // 7
+    {"solid T, top, left and bottom", "wall", true},        // 8
+    {"solid T, left, right and bottom", "wall", true},      // 9
+    {"solid T, left, right and top", "wall", true},         // 10
+    {"dot", "dot", false},                                  // 11
+    {"wall end, top", "wall end", true},                    // 12
+    {"wall end, left", "wall end", true},                   // 13
+    {"wall end, right", "wall end", true},                  // 14
+    {"wall end, bottom", "wall end", true},                 // 15
+    {"power dot", "power dot", false},                      // 16
+    {"double wall, vertical", "double wall", true},         // 17
+    {"double wall, horizontal", "double wall", true},       // 18
+    {"double corner, top and right", "double wall", true},  // 19
+    {"double corner, top and left", "double wall", true},   // 20
+    {"double corner, right and bottom", "double wall", true}, // 21
+    {"double corner, left and bottom", "double wall", true}, // 22
+    {"solid crossing", "crossing", true},                   // 23
 });
+// clang-format on
 static_assert(kBlocCodes.size() == kLastCode + 1, "an entry for each code with a tile, and 0");
 
 // Codes 1..23 have a tile.
@@ -49,6 +52,11 @@ inline constexpr bool HasTile(std::uint8_t code) { return code >= 1 && code < kB
 
 inline constexpr bool IsWall(std::uint8_t code) {
   return code < kBlocCodes.size() && kBlocCodes[code].wall;
+}
+
+// What a cell of that code holds, in words.
+inline constexpr std::string_view CodeName(std::uint8_t code) {
+  return code < kBlocCodes.size() ? kBlocCodes[code].name : "no tile, draws nothing";
 }
 
 }  // namespace tavro::level_tool

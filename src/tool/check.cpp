@@ -9,6 +9,10 @@ namespace tavro::level_tool {
 
 namespace {
 
+// The .LEV header keeps the pellet count in one byte, which the game's assembler cuts to
+// its low eight bits.
+constexpr unsigned kPelletByteMax = 255;
+
 std::uint8_t CodeAt(Cell c) {
   return Level(static_cast<std::uint16_t>(c.x), static_cast<std::uint16_t>(c.y));
 }
@@ -89,6 +93,12 @@ CheckReport CheckLevel() {
     CheckReach(report.findings);
   }
   ForEachCell([&](Cell c) { report.pellets += IsPellet(CodeAt(c)) ? 1 : 0; });
+  if (report.pellets > kPelletByteMax)
+    report.findings.push_back(
+        {std::nullopt, std::to_string(report.pellets) + " pellets, more than the " +
+                           std::to_string(kPelletByteMax) +
+                           " that the .LEV header's byte can hold; the game would count " +
+                           std::to_string(report.pellets % (kPelletByteMax + 1))});
   if (report.pellets == 0) report.findings.push_back({std::nullopt, "no dots or power dots"});
   return report;
 }

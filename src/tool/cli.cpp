@@ -11,11 +11,26 @@ namespace tavro::level_tool {
 
 namespace {
 
-const OptionSpec* Find(const std::vector<OptionSpec>& specs, std::string_view name,
-                       char short_name) {
+// The option of that long name, or of a name it is the unique beginning of, as getopt_long
+// allows ("--out" for "--output").
+const OptionSpec* FindLong(const std::vector<OptionSpec>& specs, std::string_view name,
+                           const std::string& prefix) {
+  const OptionSpec* found = nullptr;
+  int begun = 0;
+  for (const OptionSpec& s : specs) {
+    if (s.name == name) return &s;
+    if (!name.empty() && s.name.starts_with(name)) {
+      found = &s;
+      ++begun;
+    }
+  }
+  if (begun > 1) throw UsageError(prefix + "option '--" + std::string(name) + "' is ambiguous");
+  return found;
+}
+
+const OptionSpec* FindShort(const std::vector<OptionSpec>& specs, char short_name) {
   for (const OptionSpec& s : specs)
-    if ((!name.empty() && s.name == name) || (short_name != 0 && s.short_name == short_name))
-      return &s;
+    if (s.short_name == short_name) return &s;
   return nullptr;
 }
 
@@ -25,9 +40,24 @@ CommandLine ParseCommandLine(std::string_view command, const std::vector<OptionS
                              const std::vector<std::string>& args) {
   const std::string prefix = std::string(command) + ": ";
   CommandLine line;
+  auto take = [&](const OptionSpec& spec, std::optional<std::string> value, std::size_t& i) {
+    const std::string shown = "--" + std::string(spec.name);
+    if (line.Has(spec.name)) throw UsageError(prefix + "option " + shown + " given twice");
+    if (!spec.takes_value) {
+      if (value) throw UsageError(prefix + "option " + shown + " takes no value");
+      line.flags.emplace(spec.name);
+      return;
+    }
+    if (!value) {
+      if (i + 1 == args.size()) throw UsageError(prefix + "option " + shown + " needs a value");
+      value = args[++i];
+    }
+    line.values.emplace(spec.name, *value);
+  };
   bool options_end = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
+    // "-" alone is standard input, a file like any other.
     if (options_end || arg.size() < 2 || arg[0] != '-') {
       line.files.push_back(arg);
       continue;
@@ -36,31 +66,30 @@ CommandLine ParseCommandLine(std::string_view command, const std::vector<OptionS
       options_end = true;
       continue;
     }
-    const bool is_long = arg.starts_with("--");
-    std::string_view name = is_long ? std::string_view(arg).substr(2) : std::string_view();
-    std::optional<std::string> value;
-    if (is_long) {
+    if (arg.starts_with("--")) {
+      std::string_view name = std::string_view(arg).substr(2);
+      std::optional<std::string> value;
       if (const auto eq = name.find('='); eq != std::string_view::npos) {
         value = std::string(name.substr(eq + 1));
         name = name.substr(0, eq);
       }
-    } else if (arg.size() != 2) {
-      throw UsageError(prefix + "unknown option '" + arg + "'");
-    }
-    const OptionSpec* spec = Find(specs, name, is_long ? 0 : arg[1]);
-    if (spec == nullptr) throw UsageError(prefix + "unknown option '" + arg + "'");
-    const std::string shown = "--" + std::string(spec->name);
-    if (line.Has(spec->name)) throw UsageError(prefix + "option " + shown + " given twice");
-    if (!spec->takes_value) {
-      if (value) throw UsageError(prefix + "option " + shown + " takes no value");
-      line.flags.emplace(spec->name);
+      const OptionSpec* spec = FindLong(specs, name, prefix);
+      if (spec == nullptr) throw UsageError(prefix + "unknown option '" + arg + "'");
+      take(*spec, std::move(value), i);
       continue;
     }
-    if (!value) {
-      if (i + 1 == args.size()) throw UsageError(prefix + "option " + shown + " needs a value");
-      value = args[++i];
+    // Short options may be grouped ("-hV"); the first that takes a value takes the rest of
+    // the word ("-oOUT.LEV"), or the next word when nothing is left.
+    for (std::size_t at = 1; at < arg.size(); ++at) {
+      const OptionSpec* spec = FindShort(specs, arg[at]);
+      if (spec == nullptr)
+        throw UsageError(prefix + "unknown option '-" + std::string(1, arg[at]) + "'");
+      if (spec->takes_value && at + 1 < arg.size()) {
+        take(*spec, arg.substr(at + 1), i);
+        break;
+      }
+      take(*spec, std::nullopt, i);
     }
-    line.values.emplace(spec->name, *value);
   }
   return line;
 }

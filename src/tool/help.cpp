@@ -4,27 +4,35 @@ namespace tavro::level_tool {
 
 namespace {
 
-constexpr std::string_view kToolHelp = R"HELP(Usage: tavro-level COMMAND FILE [OPTION]...
-       tavro-level COMMAND --help
+constexpr std::string_view kToolHelp = R"HELP(Usage: tavro-level COMMAND FILE... [OPTION]...
+       tavro-level COMMAND --help | tavro-level help COMMAND
        tavro-level --help | --version
 
 The command-line companion of the Tavro level editor, for build pipelines,
 previews and checks: it reads and writes the editor's level files without a
-display, and turns levels into maps of the Tiled map editor and back.
-NAME.RAW is the editor's binary level file (450 bytes), NAME.LEV its
-assembler source file.
+display, shows levels as text for diffs, and turns levels into maps of the
+Tiled map editor and back. NAME.RAW is the editor's binary level file (450
+bytes), NAME.LEV its assembler source file.
 
 Commands:
-  export NAME.RAW [-o NAME.LEV]
+  export NAME.RAW... [-o NAME.LEV]
         write the assembler source file, byte for byte as the editor saves it
-  render NAME.RAW [-o FILE.png] [--scale N] [--aspect] [--cursor X,Y,CODE]
+  render NAME.RAW... [-o FILE.png] [--scale N] [--aspect] [--cursor X,Y,CODE]
         draw the level as the editor shows it, as a PNG picture
-  check NAME.RAW
+  check NAME.RAW...
         report what to fix before playing the level
-  info NAME.RAW
+  info NAME.RAW...
         show the start cells, the cells of each code and the pellet count
-  to-tmx NAME.RAW [-o FILE.tmx]
-  to-json NAME.RAW [-o FILE.json]
+  text NAME.RAW [-o FILE.txt]
+        show the level as text, for people and for diffs
+  from-text FILE.txt [-o NAME.RAW]
+        write the binary level file of a level's text
+  diff A.RAW B.RAW
+        list the cells and start markers that differ
+  sheet NAME.RAW... -o FILE.png [--columns N] [--scale N] [--aspect]
+        draw several levels side by side in one picture
+  to-tmx NAME.RAW... [-o FILE.tmx]
+  to-json NAME.RAW... [-o FILE.json]
         write the level as a Tiled map, TMX or JSON
   from-tmx FILE.tmx [-o NAME.RAW]
   from-json FILE.json [-o NAME.RAW]
@@ -34,26 +42,30 @@ Commands:
 
 Without -o, a command writes beside its file, under the file's name with the
 new extension: NAME.RAW gives NAME.LEV, NAME.png, NAME.tmx or NAME.json, and
-FILE.tmx gives FILE.RAW. Every file is written under a temporary name and put
-in place only when it is complete, so a failure never leaves a half-written
-file; a command never writes over its own input.
+FILE.tmx gives FILE.RAW. With several files, -o names a directory (end it
+with '/'). "-" as a file is standard input, and "-o -" writes to standard
+output (the default for an input from standard input); a PNG picture or a
+binary level file is not written to a terminal. A level file must be exactly
+450 bytes long. Every file is written under a temporary name and put in
+place only when it is complete; a command never writes over its own input.
 
 Options:
   -h, --help     show this help, or a command's help after the command's name
-  --version      show the version
+  -V, --version  show the version
 
 Exit status:
-  0  success; for check, a level with no findings
-  1  check found something
+  0  success; for check, no findings; for diff, the same levels
+  1  check found something; diff found differences
   2  a usage error, a file that cannot be read or written, or a level or map
      that the output cannot hold exactly. The reason is on standard error:
      "tavro-level: FILE: reason (error N)" for the editor's file errors, with
-     the editor's error number.
+     the editor's error number. With several files, the others are still
+     done, and the status is the worst.
 )HELP";
 
 }  // namespace
 
-constexpr std::string_view kExportHelp = R"HELP(Usage: tavro-level export NAME.RAW [-o NAME.LEV]
+constexpr std::string_view kExportHelp = R"HELP(Usage: tavro-level export NAME.RAW... [-o NAME.LEV]
 
 Writes the level's assembler source file byte for byte as the editor's save
 writes it (the same code does it): the line
@@ -70,8 +82,8 @@ Example:
 )HELP";
 
 constexpr std::string_view kRenderHelp =
-    R"HELP(Usage: tavro-level render NAME.RAW [-o FILE.png] [--scale N] [--aspect]
-                          [--cursor X,Y,CODE]
+    R"HELP(Usage: tavro-level render NAME.RAW... [-o FILE.png] [--scale N] [--aspect]
+                             [--cursor X,Y,CODE]
 
 Draws the level as the editor shows it, in the colours of its palette, as a
 PNG picture: the 320 x 200 frame with the grid and the start markers of the
@@ -94,11 +106,12 @@ Example:
   tavro-level render LEVEL1.RAW -o LEVEL1.png --scale 3 --aspect
 )HELP";
 
-constexpr std::string_view kCheckHelp = R"HELP(Usage: tavro-level check NAME.RAW
+constexpr std::string_view kCheckHelp = R"HELP(Usage: tavro-level check NAME.RAW...
 
 Reports what a level designer wants to know before playing the level, one
 finding a line, as "NAME.RAW:X,Y: message" (X the column, Y the row, 1,1 at
-the top left), or as "NAME.RAW: message" for the level as a whole:
+the top left; Tiled's status bar counts from 0 and shows that cell as
+X-1, Y-1), or as "NAME.RAW: message" for the level as a whole:
   - a cell holding a code that draws nothing (24..255; 0 is an empty cell)
   - a start marker outside the grid, on a wall, or with start bytes that
     are not multiples of 12 (not on a cell's corner)
@@ -106,24 +119,28 @@ the top left), or as "NAME.RAW: message" for the level as a whole:
   - a dot or power dot that the Mok cannot reach from its start, moving up,
     down, left and right through cells that are not walls (not looked for
     while the Mok's start is itself a finding)
-  - a level with no dots or power dots
+  - a level with no dots or power dots, or with more than 255: the .LEV
+    header keeps the count in one byte, and the game would count only what
+    is left of it modulo 256
 Then the count of pellets (dots and power dots): "NAME.RAW: N pellets".
 Walls are the codes 1..10, 12..15 and 17..23.
 
 Options:
   -h, --help  show this help
 
-Exit status: 0 no findings, 1 findings, 2 a usage or file error.
+Exit status: 0 no file has a finding, 1 findings, 2 a file could not be
+read (the other files are still checked) or a usage error.
 
 Example:
   tavro-level check LEVEL1.RAW || echo "LEVEL1 needs work"
 )HELP";
 
-constexpr std::string_view kInfoHelp = R"HELP(Usage: tavro-level info NAME.RAW
+constexpr std::string_view kInfoHelp = R"HELP(Usage: tavro-level info NAME.RAW...
 
 Describes the level: the cell (column,row) of each start marker, how many
 cells hold each code that occurs, with the code's tile, and the pellet count
-(dots and power dots).
+(dots and power dots). With several files, each has a heading
+"==> NAME.RAW <==".
 
 Options:
   -h, --help  show this help
@@ -133,15 +150,20 @@ Example:
 )HELP";
 
 constexpr std::string_view kToTmxHelp =
-    R"HELP(Usage: tavro-level to-tmx NAME.RAW [-o FILE.tmx] [--encoding FORMAT]
+    R"HELP(Usage: tavro-level to-tmx NAME.RAW... [-o FILE.tmx] [--encoding FORMAT]
+                             [--tileset FILE.tsx] [--world FILE.world]
 
 Writes the level as a map of the Tiled map editor in its XML format, TMX:
 a 20 x 22 orthogonal map of 8 x 8 tiles with one tile layer, "level", in
 which tile number N is bloc code N (an empty cell, code 0, has no tile), and
 an object layer "starts" with five points named mok, ghost_a,
 ghost_b, ghost_c and ghost_d, each in the middle of its start cell. The tile
-set's picture, the 23 tiles in the grid's colours, is written beside the map
-as FILE-tiles.png.
+set's picture, the 23 tiles in the grid's colours on black, is written
+beside the map as FILE-tiles.png; each tile carries its bloc code as the
+property "code" and its kind as its type: wall, wall end, double wall,
+crossing, dot or power dot. Tiled counts tiles from 0: tile 0 is code 1.
+With --tileset, every map refers to one shared tile set instead, a TSX file
+with its picture beside it, written once.
 
 A map holds only what it gives back exactly: cells of codes 0..23, and start
 bytes that are multiples of 12. Any other level is refused with exit status
@@ -149,30 +171,40 @@ bytes that are multiples of 12. Any other level is refused with exit status
 bytes.
 
 Options:
-  -o, --output FILE.tmx  the map to write (default: NAME.tmx beside NAME.RAW)
+  -o, --output FILE.tmx  the map to write (default: NAME.tmx beside NAME.RAW;
+                         a directory with several files)
   --encoding FORMAT      the tile layer's format, as Tiled names them: csv
                          (the default), base64, or base64 compressed with
                          zlib, gzip or zstd
+  --tileset FILE.tsx     the shared tile set to write and refer to; its
+                         picture is FILE.png beside it
+  --world FILE.world     also write a Tiled world that places the maps side
+                         by side, in order, for Tiled's world view and
+                         tmxrasterizer
   -h, --help             show this help
 
 Example:
-  tavro-level to-tmx LEVEL1.RAW -o maps/level1.tmx
+  tavro-level to-tmx levels/*.RAW -o maps/ --tileset maps/tavro.tsx \
+      --world maps/levels.world
 )HELP";
 
 constexpr std::string_view kToJsonHelp =
-    R"HELP(Usage: tavro-level to-json NAME.RAW [-o FILE.json] [--encoding FORMAT]
+    R"HELP(Usage: tavro-level to-json NAME.RAW... [-o FILE.json] [--encoding FORMAT]
+                              [--tileset FILE.tsx] [--world FILE.world]
 
 Writes the level as a map of the Tiled map editor in its JSON format, with
 what to-tmx writes (see tavro-level to-tmx --help): the tile layer "level",
 the object layer "starts", and the tile set's picture beside the map as
-FILE-tiles.png. A level that a map cannot hold exactly is refused with exit
-status 2.
+FILE-tiles.png, or the shared tile set of --tileset. A level that a map
+cannot hold exactly is refused with exit status 2.
 
 Options:
   -o, --output FILE.json  the map to write (default: NAME.json beside
-                          NAME.RAW)
+                          NAME.RAW; a directory with several files)
   --encoding FORMAT       the tile layer's format: csv (the default, a list
                           of numbers), base64, zlib, gzip or zstd
+  --tileset FILE.tsx      the shared tile set to write and refer to
+  --world FILE.world      also write a Tiled world of the maps
   -h, --help              show this help
 
 Example:
@@ -218,6 +250,88 @@ Options:
 
 Example:
   tavro-level from-json maps/level1.json -o LEVEL1.RAW
+)HELP";
+
+constexpr std::string_view kTextHelp = R"HELP(Usage: tavro-level text NAME.RAW [-o FILE.txt]
+
+Shows the level as text, on standard output unless -o names a file: two
+comment lines, then the 22 rows, each "Y |" and 20 cells of two characters
+and "|", then one line for each start marker, "mok X,Y bytes BX,BY" (its
+cell and its two start bytes). from-text reads it back to the same 450
+bytes, whatever the level holds. A cell's first character is its sign, the
+second "─" or "═" where a wall goes on to the right, else a space:
+  "  " 0 empty       ". " 11 dot          "o " 16 power dot
+  "│ " 1  "──" 2  "└─" 3  "┘ " 4  "┌─" 5  "┐ " 6     solid walls
+  "├─" 7  "┤ " 8  "┬─" 9  "┴─" 10  "┼─" 23           T-pieces, crossing
+  "╵ " 12  "╴ " 13  "╶─" 14  "╷ " 15                 wall ends
+  "║ " 17  "══" 18  "╚═" 19  "╝ " 20  "╔═" 21  "╗ " 22  double walls
+  two hexadecimal digits, 18 to FF: codes 24..255, which have no tile
+
+For git, in .gitattributes "*.RAW diff=tavro", then
+  git config diff.tavro.textconv "tavro-level text"
+  git config diff.tavro.binary true
+
+Options:
+  -o, --output FILE.txt  the file to write (default: standard output)
+  -h, --help             show this help
+
+Example:
+  tavro-level text LEVEL1.RAW | less
+)HELP";
+
+constexpr std::string_view kFromTextHelp =
+    R"HELP(Usage: tavro-level from-text FILE.txt [-o NAME.RAW]
+
+Writes the binary level file of a level written as text, as text writes it
+(see tavro-level text --help). Lines that are blank or start with "#" are
+left out. A start marker's line may leave out "bytes BX,BY": the start then
+goes to the corner of the cell given. Text with a mistake is refused with
+exit status 2 and "FILE:LINE:COLUMN: reason", and nothing is written.
+
+Options:
+  -o, --output NAME.RAW  the level file to write (default: FILE.RAW beside
+                         FILE.txt; "-" for standard output)
+  -h, --help             show this help
+
+Example:
+  tavro-level from-text LEVEL1.txt -o LEVEL1.RAW
+)HELP";
+
+constexpr std::string_view kDiffHelp = R"HELP(Usage: tavro-level diff A.RAW B.RAW
+
+Lists what differs from level A to level B: each changed cell in reading
+order, "X,Y: OLD (meaning) -> NEW (meaning)", then each start marker that
+moved, "mok: X,Y -> X,Y (bytes BX,BY -> BX,BY)". Nothing when they are the
+same.
+
+Options:
+  -h, --help  show this help
+
+Exit status: 0 the same, 1 different, 2 trouble, as diff(1).
+
+Example:
+  tavro-level diff old/LEVEL1.RAW LEVEL1.RAW
+)HELP";
+
+constexpr std::string_view kSheetHelp =
+    R"HELP(Usage: tavro-level sheet NAME.RAW... -o FILE.png [--columns N] [--scale N]
+                            [--aspect]
+
+Draws the levels in one PNG picture, in the order given, row by row, each as
+render draws it in a thin grey frame, and prints on standard output where
+each one lies: "ROW,COLUMN: NAME.RAW", counted from 1,1 at the top left.
+Nothing is written unless every level can be read.
+
+Options:
+  -o, --output FILE.png  the picture to write (needed; "-" for standard
+                         output)
+  --columns N            levels in a row, 1 to 64 (default 4)
+  --scale N              make each pixel N x N pixels, N from 1 to 16
+  --aspect               the 4:3 shape of the original screen
+  -h, --help             show this help
+
+Example:
+  tavro-level sheet levels/*.RAW -o wall.png --columns 5
 )HELP";
 
 std::string_view ToolHelp() { return kToolHelp; }

@@ -10,6 +10,6 @@ std::string_view VersionText();
 
 // What COMMAND --help prints for each command.
 extern const std::string_view kExportHelp, kRenderHelp, kCheckHelp, kInfoHelp, kToTmxHelp,
-    kToJsonHelp, kFromTmxHelp, kFromJsonHelp;
+    kToJsonHelp, kFromTmxHelp, kFromJsonHelp, kTextHelp, kFromTextHelp, kDiffHelp, kSheetHelp;
 
 }  // namespace tavro::level_tool

@@ -29,7 +29,7 @@ void DescribeLevel(std::ostream& out) {
   for (std::size_t code = 0; code < counts.size(); ++code) {
     if (counts[code] == 0) continue;
     out << std::setw(6) << code << std::setw(6) << counts[code] << "  "
-        << (code < kBlocCodes.size() ? kBlocCodes[code].name : "no tile, draws nothing") << "\n";
+        << CodeName(static_cast<std::uint8_t>(code)) << "\n";
   }
   out << "pellets: " << pellets << "\n";
 }

@@ -1,6 +1,7 @@
 #include "tool/picture.h"
 
 #include "platform/host/palette.h"
+#include "platform/host/scale.h"
 #include "render/frame_buffer.h"
 #include "render/tiles.h"
 #include "tool/tiled_map.h"
@@ -10,28 +11,32 @@ namespace tavro::level_tool {
 namespace {
 
 // In the window's own colours, so that a picture shows exactly what the editor shows.
-void PutColour(std::vector<std::uint8_t>& out, std::uint8_t index) {
-  const std::uint32_t argb = Argb8888Palette()[index];
+void PutRgb(std::vector<std::uint8_t>& out, std::uint32_t argb) {
   out.push_back(static_cast<std::uint8_t>(argb >> 16));
   out.push_back(static_cast<std::uint8_t>(argb >> 8));
   out.push_back(static_cast<std::uint8_t>(argb));
 }
 
+void PutColour(std::vector<std::uint8_t>& out, std::uint8_t index) {
+  PutRgb(out, Argb8888Palette()[index]);
+}
+
 }  // namespace
 
 Image FrameImage(const std::uint8_t* frame, int scale, bool aspect) {
-  // 200 rows on a 4:3 screen of 320 columns show as 240 square ones; each output row shows
-  // the frame row it falls on.
-  const int height = (aspect ? kShownHeight : kScreenHeight) * scale;
+  // 200 rows on a 4:3 screen of 320 columns show as 240 square ones. The window's own
+  // scaling makes the picture, so that it is the window's picture at that size.
   Image image;
   image.width = kScreenWidth * scale;
-  image.height = height;
-  image.pixels.reserve(static_cast<std::size_t>(image.width) * image.height * 3);
-  for (int row = 0; row < image.height; ++row) {
-    const int y = row * kScreenHeight / image.height;
-    for (int column = 0; column < image.width; ++column)
-      PutColour(image.pixels, frame[y * kScreenWidth + column / scale]);
-  }
+  image.height = (aspect ? kShownHeight : kScreenHeight) * scale;
+  std::vector<std::uint32_t> argb(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
+  ToArgb8888(frame, kScreenWidth, kScreenHeight, argb.data(), kScreenWidth * 4);
+  std::vector<std::uint32_t> scaled(static_cast<std::size_t>(image.width) * image.height);
+  NearestScale(kScreenWidth, kScreenHeight, image.width, image.height)
+      .Rows(argb.data(), 0, image.height, reinterpret_cast<std::uint8_t*>(scaled.data()),
+            image.width * 4);
+  image.pixels.reserve(scaled.size() * 3);
+  for (const std::uint32_t pixel : scaled) PutRgb(image.pixels, pixel);
   return image;
 }
 

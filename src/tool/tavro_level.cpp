@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "tool/commands.h"
 
 int main(int argc, char** argv) {
   const int status = tavro::level_tool::RunTool(std::vector<std::string>(argv + 1, argv + argc),
-                                                std::cout, std::cerr);
+                                                std::cout, std::cerr, isatty(STDOUT_FILENO) == 1);
   std::cout.flush();
   if (!std::cout) {
     std::cerr << "tavro-level: cannot write the output\n";

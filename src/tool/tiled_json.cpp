@@ -224,6 +224,16 @@ std::string WriteTiledJson(const TiledMap& map) {
   j["nextobjectid"] = object_id;
   Json tilesets = Json::array();
   for (const TiledTileset& t : map.tilesets) {
+    if (!t.source.empty()) {
+      tilesets.push_back({{"firstgid", t.first_gid}, {"source", t.source}});
+      continue;
+    }
+    Json tiles = Json::array();
+    for (const TiledTile& tile : t.tiles)
+      tiles.push_back(
+          {{"id", tile.id},
+           {"type", tile.type},
+           {"properties", {{{"name", "code"}, {"type", "int"}, {"value", tile.code}}}}});
     tilesets.push_back({{"firstgid", t.first_gid},
                         {"name", t.name},
                         {"tilewidth", map.tile_width},
@@ -234,7 +244,9 @@ std::string WriteTiledJson(const TiledMap& map) {
                         {"imagewidth", t.image_width},
                         {"imageheight", t.image_height},
                         {"margin", 0},
-                        {"spacing", 0}});
+                        {"spacing", 0},
+                        {"backgroundcolor", t.background},
+                        {"tiles", std::move(tiles)}});
   }
   j["tilesets"] = std::move(tilesets);
 

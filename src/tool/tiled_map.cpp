@@ -126,21 +126,38 @@ void ReadStarts(const TiledMap& map, std::array<std::uint8_t, 10>& starts) {
 
 }  // namespace
 
-TiledMap MapOfLevel(std::string_view tileset_image, LayerEncoding encoding) {
+TiledTileset LevelTileset(std::string_view image) {
+  TiledTileset tileset;
+  tileset.first_gid = 1;
+  tileset.tile_count = kTileCount;
+  tileset.name = "tavro";
+  tileset.image = std::string(image);
+  tileset.image_width = kTileCount * kTilePixels;
+  tileset.image_height = kTilePixels;
+  tileset.columns = kTileCount;
+  // The dot and the power dot are small and light: on the panel's own light background
+  // they could hardly be seen.
+  tileset.background = "#000000";
+  for (int code = 1; code <= kTileCount; ++code)
+    tileset.tiles.push_back({code - 1, std::string(kBlocCodes[code].kind), code});
+  return tileset;
+}
+
+TiledTileset ExternalTileset(std::string_view source) {
+  TiledTileset tileset;
+  tileset.first_gid = 1;
+  tileset.source = std::string(source);
+  return tileset;
+}
+
+TiledMap MapOfLevel(TiledTileset tileset, LayerEncoding encoding) {
   TiledMap map;
   map.orientation = "orthogonal";
   map.width = kColumns;
   map.height = kRows;
   map.tile_width = kTilePixels;
   map.tile_height = kTilePixels;
-  TiledTileset& tileset = map.tilesets.emplace_back();
-  tileset.first_gid = 1;
-  tileset.tile_count = kTileCount;
-  tileset.name = "tavro";
-  tileset.image = std::string(tileset_image);
-  tileset.image_width = kTileCount * kTilePixels;
-  tileset.image_height = kTilePixels;
-  tileset.columns = kTileCount;
+  map.tilesets.push_back(std::move(tileset));
 
   TiledLayer tiles = NewLayer(kTileLayerType, "level");
   tiles.width = kColumns;

@@ -19,15 +19,26 @@ inline constexpr int kTilePixels = 8;
 inline constexpr int kTileCount = kLastCode;  // codes 1..23
 inline constexpr std::string_view kStartsLayer = "starts";
 
+// What a tile set tells of one tile: its type (class) and its bloc code.
+struct TiledTile {
+  int id;  // from 0, as Tiled counts a tile set's tiles
+  std::string type;
+  int code;
+};
+
 struct TiledTileset {
   int first_gid = 1;
   std::optional<int> tile_count;  // absent where the map does not say
-  std::string source;  // a tile set kept in a file of its own: its name, relative to the map
+  // A tile set kept in a file of its own: its name, relative to the map. Nothing below is
+  // then written in the map.
+  std::string source;
   std::string name;
-  std::string image;  // the image's file name, relative to the map
+  std::string image;  // the image's file name, relative to the map or to the TSX
   int image_width = 0;
   int image_height = 0;
   int columns = 0;
+  std::string background;  // "#RRGGBB", or empty
+  std::vector<TiledTile> tiles;
 };
 
 struct TiledObject {
@@ -70,10 +81,21 @@ struct TiledMap {
   std::vector<TiledLayer> layers;
 };
 
-// The level in the model as a map whose tile set image is `tileset_image`, its tile layer
-// to be written in `encoding`. A cell code without a tile or a start byte that is not a
-// multiple of 12 cannot be held by a map and is refused with a ToolError.
-TiledMap MapOfLevel(std::string_view tileset_image, LayerEncoding encoding = LayerEncoding::kCsv);
+// The level's tile set, whose picture is `image`: tiles 1..23 in a row, each with its bloc
+// code and kind, on the editor's black.
+TiledTileset LevelTileset(std::string_view image);
+// The same tile set kept in the file `source` (relative to the map), as a map refers to it.
+TiledTileset ExternalTileset(std::string_view source);
+
+// The level in the model as a map with that tile set, its tile layer to be written in
+// `encoding`. A cell code without a tile or a start byte that is not a multiple of 12 cannot
+// be held by a map and is refused with a ToolError.
+TiledMap MapOfLevel(TiledTileset tileset, LayerEncoding encoding = LayerEncoding::kCsv);
+// With the level's own tile set, whose picture is `tileset_image`.
+inline TiledMap MapOfLevel(std::string_view tileset_image,
+                           LayerEncoding encoding = LayerEncoding::kCsv) {
+  return MapOfLevel(LevelTileset(tileset_image), encoding);
+}
 
 // Refuses, with a ToolError saying why, a map whose orientation, size or tile size is not a
 // level's. The readers check this as soon as they have read the map's own attributes, so that

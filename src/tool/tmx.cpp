@@ -22,18 +22,51 @@ std::string NumberText(double v) {
   return std::string(text, result.ptr);
 }
 
-void WriteTileset(pugi::xml_node map, const TiledTileset& t, int tile_width, int tile_height) {
-  pugi::xml_node node = map.append_child("tileset");
-  node.append_attribute("firstgid") = t.first_gid;
+// The tile set's own attributes and children, in a map or in a TSX file.
+void WriteTilesetBody(pugi::xml_node node, const TiledTileset& t, int tile_width, int tile_height) {
   node.append_attribute("name") = t.name.c_str();
   node.append_attribute("tilewidth") = tile_width;
   node.append_attribute("tileheight") = tile_height;
   node.append_attribute("tilecount") = t.tile_count.value_or(0);
   node.append_attribute("columns") = t.columns;
+  if (!t.background.empty()) node.append_attribute("backgroundcolor") = t.background.c_str();
   pugi::xml_node image = node.append_child("image");
   image.append_attribute("source") = t.image.c_str();
   image.append_attribute("width") = t.image_width;
   image.append_attribute("height") = t.image_height;
+  for (const TiledTile& tile : t.tiles) {
+    pugi::xml_node node_tile = node.append_child("tile");
+    node_tile.append_attribute("id") = tile.id;
+    node_tile.append_attribute("type") = tile.type.c_str();
+    pugi::xml_node property = node_tile.append_child("properties").append_child("property");
+    property.append_attribute("name") = "code";
+    property.append_attribute("type") = "int";
+    property.append_attribute("value") = tile.code;
+  }
+}
+
+void WriteTileset(pugi::xml_node map, const TiledTileset& t, int tile_width, int tile_height) {
+  pugi::xml_node node = map.append_child("tileset");
+  node.append_attribute("firstgid") = t.first_gid;
+  if (!t.source.empty()) {
+    node.append_attribute("source") = t.source.c_str();
+    return;
+  }
+  WriteTilesetBody(node, t, tile_width, tile_height);
+}
+
+pugi::xml_document NewDocument() {
+  pugi::xml_document doc;
+  pugi::xml_node declaration = doc.append_child(pugi::node_declaration);
+  declaration.append_attribute("version") = "1.0";
+  declaration.append_attribute("encoding") = "UTF-8";
+  return doc;
+}
+
+std::string Text(const pugi::xml_document& doc) {
+  std::ostringstream out;
+  doc.save(out, " ", pugi::format_default, pugi::encoding_utf8);
+  return out.str();
 }
 
 void WriteTileLayer(pugi::xml_node map, const TiledLayer& layer, int id) {
@@ -229,11 +262,16 @@ void Parse(pugi::xml_document& doc, std::string_view text) {
 
 }  // namespace
 
+std::string WriteTsx(const TiledTileset& tileset, int tile_width, int tile_height) {
+  pugi::xml_document doc = NewDocument();
+  pugi::xml_node node = doc.append_child("tileset");
+  node.append_attribute("version") = "1.8";
+  WriteTilesetBody(node, tileset, tile_width, tile_height);
+  return Text(doc);
+}
+
 std::string WriteTmx(const TiledMap& map) {
-  pugi::xml_document doc;
-  pugi::xml_node declaration = doc.append_child(pugi::node_declaration);
-  declaration.append_attribute("version") = "1.0";
-  declaration.append_attribute("encoding") = "UTF-8";
+  pugi::xml_document doc = NewDocument();
   pugi::xml_node node = doc.append_child("map");
   node.append_attribute("version") = "1.8";
   node.append_attribute("orientation") = map.orientation.c_str();
@@ -257,9 +295,7 @@ std::string WriteTmx(const TiledMap& map) {
     else
       WriteObjectLayer(node, layer, layer_id++, object_id);
   }
-  std::ostringstream out;
-  doc.save(out, " ", pugi::format_default, pugi::encoding_utf8);
-  return out.str();
+  return Text(doc);
 }
 
 TiledMap ReadTmx(std::string_view text) {

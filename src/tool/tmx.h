@@ -10,6 +10,8 @@
 namespace tavro::level_tool {
 
 std::string WriteTmx(const TiledMap& map);
+// A tile set kept in a file of its own, TSX, for maps to refer to.
+std::string WriteTsx(const TiledTileset& tileset, int tile_width, int tile_height);
 // A ToolError when the text is not a TMX map.
 TiledMap ReadTmx(std::string_view text);
 // The tile set of a TSX file; only its name and tile count are kept. A ToolError when the text

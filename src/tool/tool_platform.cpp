@@ -2,12 +2,13 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "platform/fatal.h"
 #include "platform/files.h"
-#include "platform/platform.h"
 #include "platform/host/posix_console.h"
 #include "platform/host/posix_files.h"
+#include "platform/platform.h"
 
 namespace tavro::level_tool {
 
@@ -44,6 +45,50 @@ void ToolProcess::Exit(int status) {
   throw e;
 }
 
+ToolFiles::ToolFiles() {
+  // The tool only reads the levels it opens, so a read-only level will do.
+  host_.open_asks_write = false;
+}
+
+std::uint16_t ToolFiles::Create(const std::string& name, int& handle) {
+  if (!capture_next_) return host_.Create(name, handle);
+  capture_next_ = false;
+  captured_.clear();
+  handle = kCaptureHandle;
+  return 0;
+}
+
+std::uint16_t ToolFiles::Open(const std::string& name, int& handle) {
+  return host_.Open(name, handle);
+}
+
+std::uint16_t ToolFiles::Write(int handle, std::span<const std::uint8_t> bytes) {
+  if (handle != kCaptureHandle) return host_.Write(handle, bytes);
+  captured_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return 0;
+}
+
+std::uint16_t ToolFiles::Read(int handle, std::span<std::uint8_t> into, std::size_t& got) {
+  return host_.Read(handle, into, got);
+}
+
+std::uint16_t ToolFiles::Close(int handle) {
+  if (handle != kCaptureHandle) return host_.Close(handle);
+  return 0;
+}
+
+void ToolFiles::Abandon(int handle) {
+  if (handle != kCaptureHandle) return host_.Abandon(handle);
+  captured_.clear();
+}
+
+void ToolFiles::CaptureNextCreate() { capture_next_ = true; }
+
+std::string ToolFiles::TakeCaptured() {
+  capture_next_ = false;
+  return std::exchange(captured_, {});
+}
+
 void CaptureVideo::Present(const std::uint8_t* frame) {
   std::memcpy(frame_.data(), frame, frame_.size());
 }
@@ -53,7 +98,7 @@ struct ToolPlatform::Hosts {
   ToolProcess process;
   PosixConsole console;
   CaptureVideo video;
-  PosixFiles files;
+  ToolFiles files;
 };
 
 ToolPlatform::ToolPlatform() : hosts_(std::make_unique<Hosts>()) {
@@ -62,8 +107,6 @@ ToolPlatform::ToolPlatform() : hosts_(std::make_unique<Hosts>()) {
   p.process = &hosts_->process;
   p.console = &hosts_->console;
   p.video = &hosts_->video;
-  // The tool only reads the levels it opens, so a read-only level will do.
-  hosts_->files.open_asks_write = false;
   p.files = &hosts_->files;  // no keyboard: the tool reads no keys
   InstallPlatform(p);
   try {
@@ -81,6 +124,8 @@ ToolPlatform::~ToolPlatform() {
 }
 
 const CaptureVideo& ToolPlatform::video() const { return hosts_->video; }
+
+ToolFiles& ToolPlatform::files() { return hosts_->files; }
 
 std::string FatalMessage(const FatalExit& e, std::string_view file) {
   const ErrorText* text = nullptr;

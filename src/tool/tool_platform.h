@@ -10,6 +10,8 @@
 #include <string_view>
 
 #include "platform/console.h"
+#include "platform/files.h"
+#include "platform/host/posix_files.h"
 #include "platform/host/posix_process.h"
 #include "platform/video.h"
 #include "render/frame_buffer.h"
@@ -48,6 +50,30 @@ class CaptureVideo final : public VideoHost {
   std::array<std::uint8_t, kFrameBytes> frame_{};
 };
 
+// The host's files, except that a file created while a capture is asked for goes to memory
+// instead: how the editor's own export and save write to standard output.
+class ToolFiles final : public FileHost {
+ public:
+  ToolFiles();
+  std::uint16_t Create(const std::string& name, int& handle) override;
+  std::uint16_t Open(const std::string& name, int& handle) override;
+  std::uint16_t Write(int handle, std::span<const std::uint8_t> bytes) override;
+  std::uint16_t Read(int handle, std::span<std::uint8_t> into, std::size_t& got) override;
+  std::uint16_t Close(int handle) override;
+  void Abandon(int handle) override;
+
+  PosixFiles& host() { return host_; }
+  // The next file created is kept in memory; TakeCaptured gives its bytes once it is closed.
+  void CaptureNextCreate();
+  std::string TakeCaptured();
+
+ private:
+  static constexpr int kCaptureHandle = -1;  // never a descriptor
+  PosixFiles host_;
+  bool capture_next_ = false;
+  std::string captured_;
+};
+
 // Installs the tool's platform and allocates the frame buffer; both go with the object.
 class ToolPlatform {
  public:
@@ -57,6 +83,7 @@ class ToolPlatform {
   ToolPlatform& operator=(const ToolPlatform&) = delete;
 
   const CaptureVideo& video() const;
+  ToolFiles& files();
 
  private:
   struct Hosts;

@@ -30,7 +30,8 @@ struct Result {
 
 Result Tool(const std::vector<std::string>& args) {
   std::ostringstream out, err;
-  const int status = level_tool::RunTool(args, out, err);
+  const bool out_is_terminal = false;  // a string stream takes binary output too
+  const int status = level_tool::RunTool(args, out, err, out_is_terminal);
   return {status, out.str(), err.str()};
 }
 

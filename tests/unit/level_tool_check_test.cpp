@@ -37,12 +37,16 @@ TEST(LevelToolCheck, EachFixtureGivesItsFindingsAndThePelletCount) {
   EXPECT_GE(fixtures, 9);
 }
 
-TEST(LevelToolCheck, TheMazeFixtureIsClean) {
+// The maze is playable but for its 280 pellets, whose count the game's byte cuts to 24.
+TEST(LevelToolCheck, TheMazeFixtureHasOnlyTooManyPellets) {
   TempDir dir;
   WriteBytes(dir / "maze.RAW", ReadLevelText(kData + "/tool/maze.level").raw);
   const auto result = RunLevelTool({"check", "maze.RAW"}, dir.path());
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, "maze.RAW: 280 pellets\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out,
+            "maze.RAW: 280 pellets, more than the 255 that the .LEV header's byte can hold; the "
+            "game would count 24\n"
+            "maze.RAW: 280 pellets\n");
 }
 
 // The Mok cannot walk through walls of any kind, and nothing stops it but walls.

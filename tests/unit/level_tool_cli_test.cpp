@@ -39,7 +39,7 @@ TEST(LevelToolCli, HelpNamesEveryCommandAndEachCommandHasItsOwn) {
     const auto result = RunLevelTool({flag}, dir.path());
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
-    EXPECT_TRUE(result.out.starts_with("Usage: tavro-level COMMAND FILE [OPTION]...\n"));
+    EXPECT_TRUE(result.out.starts_with("Usage: tavro-level COMMAND FILE... [OPTION]...\n"));
     for (const std::string_view command : kCommands)
       EXPECT_NE(result.out.find("\n  " + std::string(command) + " "), std::string::npos) << command;
   }
@@ -88,8 +88,8 @@ TEST(LevelToolCli, UsageErrorsExitTwoWithAReasonAndAHint) {
       {{}, "tavro-level: no command given\n" + tool_hint},
       {{"frobnicate", "L.RAW"}, "tavro-level: unknown command 'frobnicate'\n" + tool_hint},
       {{"export"}, "tavro-level: export: no file given\nTry 'tavro-level export --help'.\n"},
-      {{"check", "A.RAW", "B.RAW"},
-       "tavro-level: check: one file only, not 2\nTry 'tavro-level check --help'.\n"},
+      {{"from-tmx", "A.tmx", "B.tmx"},
+       "tavro-level: from-tmx: one file only, not 2\nTry 'tavro-level from-tmx --help'.\n"},
       {{"export", "--bogus", "L.RAW"},
        "tavro-level: export: unknown option '--bogus'\nTry 'tavro-level export --help'.\n"},
       {{"check", "--aspect", "L.RAW"},
@@ -136,8 +136,8 @@ TEST(LevelToolCli, CursorMustBeACellAndACode) {
   }
 }
 
-// The editor's load refuses what the editor refuses, and the tool says so with the file's name
-// and the editor's error number.
+// A level input is 450 bytes, no more and no fewer; a file error names the file and the
+// editor's error number.
 TEST(LevelToolCli, LevelFileErrorsNameTheFileAndTheEditorsErrorNumber) {
   struct Case {
     std::string what;
@@ -146,14 +146,16 @@ TEST(LevelToolCli, LevelFileErrorsNameTheFileAndTheEditorsErrorNumber) {
   };
   const Case cases[] = {
       {"missing", std::nullopt, "tavro-level: L.RAW: file not found (error 2)\n"},
-      {"empty", "", "tavro-level: L.RAW: file too short (error 100)\n"},
-      {"grid cut short", std::string(439, '\x0B'),
-       "tavro-level: L.RAW: file too short (error 100)\n"},
+      {"empty", "", "tavro-level: L.RAW: 0 bytes, not a level file (a level file is 450 bytes)\n"},
       {"start bytes cut short", std::string(449, '\x0B'),
-       "tavro-level: L.RAW: file too short (error 100)\n"},
+       "tavro-level: L.RAW: 449 bytes, not a level file (a level file is 450 bytes)\n"},
+      {"one byte too many", std::string(451, '\x0B'),
+       "tavro-level: L.RAW: 451 bytes, not a level file (a level file is 450 bytes); only the "
+       "editor itself loads a longer file, reading its first 450 bytes\n"},
   };
   for (const Case& c : cases) {
-    for (const std::string command : {"export", "render", "check", "info", "to-tmx", "to-json"}) {
+    for (const std::string command :
+         {"export", "render", "check", "info", "to-tmx", "to-json", "text"}) {
       SCOPED_TRACE(c.what + ", " + command);
       TempDir dir;
       if (c.bytes) WriteBytes(dir / "L.RAW", *c.bytes);
@@ -174,7 +176,8 @@ TEST(LevelToolCli, ReadsLevelsThatCannotBeWritten) {
   std::filesystem::permissions(dir / "L.RAW", std::filesystem::perms::owner_read);
   for (const std::string command : {"export", "render", "check", "info", "to-tmx", "to-json"}) {
     const auto result = RunLevelTool({command, "L.RAW"}, dir.path());
-    EXPECT_EQ(result.status, 0) << command << ": " << result.err;
+    // The maze's one finding is its pellet count.
+    EXPECT_EQ(result.status, command == "check" ? 1 : 0) << command << ": " << result.err;
   }
   EXPECT_EQ(ReadBytes(dir / "L.RAW"), Maze());
   EXPECT_EQ(testing::ModeOf(dir / "L.RAW"), 0400u);
@@ -204,7 +207,6 @@ TEST(LevelToolCli, OutputErrorsNameTheOutputAndLeaveNothingBehind) {
        "tavro-level: nowhere/L.LEV: path not found (error 3)\n"},
       {{"export", "L.RAW", "-o", "sub/old.LEV"},
        "tavro-level: sub/old.LEV: access denied (error 5)\n"},
-      {{"export", "L.RAW", "-o", "sub"}, "tavro-level: sub: access denied (error 5)\n"},
       {{"render", "L.RAW", "-o", "nowhere/L.png"},
        "tavro-level: nowhere/L.png: path not found (error 3)\n"},
       {{"to-tmx", "L.RAW", "-o", "nowhere/L.tmx"},

@@ -79,8 +79,10 @@ std::string TmxWithTilesetFile(const std::string& source) {
 std::string JsonWithTilesetFile(const std::string& source) {
   std::string text = MazeMaps().json;
   const std::size_t from = text.find("[", text.find("\"tilesets\"")) + 1;
-  return text.replace(from, text.find("]", from) - from,
-                      "{\"firstgid\": 1, \"source\": \"" + source + "\"}");
+  // The list's own closing bracket: the tile set holds lists of its own.
+  std::size_t to = from;
+  for (int depth = 1; depth > 0; ++to) depth += text[to] == '[' ? 1 : text[to] == ']' ? -1 : 0;
+  return text.replace(from, to - 1 - from, "{\"firstgid\": 1, \"source\": \"" + source + "\"}");
 }
 std::string Repeated(const std::string& s, std::size_t n) {
   std::string out;
@@ -537,11 +539,13 @@ std::vector<Case> Cases() {
        "",
        "/dev/zero: access denied (error 5)"},
       // Outputs that cannot be written leave the other one unwritten too.
-      {"to-tmx into a directory",
-       {"to-tmx", "in.RAW", "-o", "sub"},
+      {"to-tmx where the tile set's picture cannot go",
+       {"to-tmx", "in.RAW", "-o", "out.tmx"},
        "in.RAW",
        Maze(),
-       "sub: access denied (error 5)"},
+       "out-tiles.png: access denied (error 5)",
+       Kind::kFile,
+       {{"out-tiles.png/keep", "a directory under the picture's name"}}},
       {"to-json into a missing directory",
        {"to-json", "in.RAW", "-o", "missing/m.json"},
        "in.RAW",
@@ -604,7 +608,7 @@ const std::string& EncodedMaze(const std::string& format, LayerEncoding encoding
 // Where that map holds its tile layer's base64 text.
 std::pair<std::size_t, std::size_t> DataPlace(const std::string& map, const std::string& format) {
   const std::string open = format == "tmx" ? "\n   " : "\"data\": \"";
-  const std::size_t from = map.find(open) + open.size();
+  const std::size_t from = map.find(open, map.find(format == "tmx" ? "<data" : "")) + open.size();
   return {from, map.find(format == "tmx" ? "\n  </data>" : "\"", from) - from};
 }
 std::string DataOf(const std::string& format, LayerEncoding encoding) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/host/palette.h"
 #include "support/golden.h"
 #include "support/host_files.h"
@@ -91,6 +93,7 @@ TEST(LevelToolRender, WithoutCursorTheCellShowsItsOwnTile) {
 
 // Each output pixel shows the 1x picture's pixel it falls on: N x N pixels for one, and with
 // --aspect 240 rows for the frame's 200.
+// Each pixel shows the frame pixel under its centre, as in the window.
 TEST(LevelToolRender, ScaleAndAspect) {
   const Picture one = Render({"--cursor", "10,12,2"});
   struct Case {
@@ -111,9 +114,49 @@ TEST(LevelToolRender, ScaleAndAspect) {
     int differ = 0;
     for (int y = 0; y < p.height; ++y)
       for (int x = 0; x < p.width; ++x)
-        differ += p.At(x, y) != one.At(x / c.scale, y * 200 / p.height);
+        differ += p.At(x, y) !=
+                  one.At((2 * x + 1) * 320 / (2 * p.width), (2 * y + 1) * 200 / (2 * p.height));
     EXPECT_EQ(differ, 0) << c.options[0];
   }
+}
+
+// The sheet holds each level's own picture, in order, in a frame, and says where.
+TEST(LevelToolSheet, HoldsEachLevelsPictureInOrder) {
+  TempDir dir;
+  WriteBytes(dir / "A.RAW", ReadLevelText(kData + "/tool/maze.level").raw);
+  WriteBytes(dir / "B.RAW", ReadLevelText(kData + "/check/sealed_dot.level").raw);
+  WriteBytes(dir / "C.RAW", ReadLevelText(kData + "/check/start_on_wall.level").raw);
+  for (const char* name : {"A", "B", "C"})
+    ASSERT_EQ(RunLevelTool({"render", std::string(name) + ".RAW"}, dir.path()).status, 0);
+  const auto result = RunLevelTool(
+      {"sheet", "C.RAW", "A.RAW", "B.RAW", "-o", "sheet.png", "--columns", "2"}, dir.path());
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "1,1: C.RAW\n1,2: A.RAW\n2,1: B.RAW\n");
+  const auto sheet = ReadPng(dir / "sheet.png");
+  ASSERT_TRUE(sheet);
+  ASSERT_EQ(sheet->width, 2 + 2 * (320 + 2));
+  ASSERT_EQ(sheet->height, 2 + 2 * (200 + 2));
+  struct Place {
+    const char* file;
+    int left, top;
+  };
+  for (const Place& p : {Place{"C.png", 2, 2}, Place{"A.png", 324, 2}, Place{"B.png", 2, 204}}) {
+    const auto picture = ReadPng(dir / p.file);
+    ASSERT_TRUE(picture);
+    int differ = 0;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 320; ++x) differ += sheet->At(p.left + x, p.top + y) != picture->At(x, y);
+    EXPECT_EQ(differ, 0) << p.file;
+  }
+  // The frame between them, and the empty place, are grey.
+  const std::uint32_t grey = 0x808080FF;
+  for (const auto& [x, y] : {std::pair{0, 0}, {322, 100}, {100, 202}, {500, 300}})
+    EXPECT_EQ(sheet->At(x, y), grey) << x << "," << y;
+  // Nothing is written when a level cannot be read.
+  const auto bad = RunLevelTool({"sheet", "A.RAW", "MISSING.RAW", "-o", "bad.png"}, dir.path());
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.err, "tavro-level: MISSING.RAW: file not found (error 2)\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "bad.png"));
 }
 
 }  // namespace

@@ -10,9 +10,12 @@
 #include <regex>
 #include <sstream>
 
+#include <filesystem>
+
 #include "support/host_files.h"
 #include "support/level_text.h"
 #include "support/level_tool_process.h"
+#include "support/png_file.h"
 #include "tool/layer_data.h"
 
 namespace tavro {
@@ -38,19 +41,20 @@ class LevelToolTiled : public ::testing::Test {
 
   // tiled --export-map FROM TO, in `dir`, headless and with its settings kept in `home`.
   void ExportMap(const std::string& from, const std::string& to) {
-    RunTiled("--export-map", from, to);
+    RunTiled({kTiled, "--export-map", from, to});
   }
   void ExportTileset(const std::string& from, const std::string& to) {
-    RunTiled("--export-tileset", from, to);
+    RunTiled({kTiled, "--export-tileset", from, to});
   }
-  void RunTiled(const std::string& what, const std::string& from, const std::string& to) {
+  // A program of Tiled's (tiled, tmxrasterizer), in `dir`, headless.
+  void RunTiled(const std::vector<std::string>& argv) {
     ProcessOptions options;
     options.cwd = dir.path();
     options.env["QT_QPA_PLATFORM"] = "offscreen";
     options.env["HOME"] = home.path();
     options.env["XDG_CONFIG_HOME"] = home.path();
     options.env["XDG_RUNTIME_DIR"] = home.path();
-    const auto result = RunProcess({kTiled, what, from, to}, options);
+    const auto result = RunProcess(argv, options);
     ASSERT_EQ(result.status, 0) << result.out << result.err;
   }
 
@@ -120,6 +124,81 @@ TEST_F(LevelToolTiled, MapsThatTiledWroteComeBackToTheSame450Bytes) {
     EXPECT_EQ(ReadBytes(dir / "FROM_JSON.RAW"), raw);
     EXPECT_EQ(ReadBytes(dir / "FROM_TMX.RAW"), raw);
   }
+}
+
+// Maps that share one TSX tile set: Tiled reads the tile set with each tile's code and type
+// and the black background, and the maps it writes come back to the same bytes.
+TEST_F(LevelToolTiled, ASharedTileSetWithTheTilesCodesAndKinds) {
+  const auto levels = Levels();
+  WriteBytes(dir / "A.RAW", levels[0]);
+  WriteBytes(dir / "B.RAW", levels[1]);
+  std::filesystem::create_directories(dir / "maps");
+  std::filesystem::create_directories(dir / "art");
+  Tool({"to-tmx", "A.RAW", "B.RAW", "-o", "maps/", "--tileset", "art/tavro.tsx"});
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"A.RAW", "B.RAW", "art", "maps"}));
+  EXPECT_TRUE(std::filesystem::exists(dir / "art/tavro.png"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "maps/A-tiles.png"));
+  EXPECT_NE(
+      ReadBytes(dir / "maps/A.tmx")->find("<tileset firstgid=\"1\" source=\"../art/tavro.tsx\""),
+      std::string::npos);
+  ExportTileset("art/tavro.tsx", "tileset.json");
+  const Json tileset = ReadJson("tileset.json");
+  EXPECT_EQ(tileset["backgroundcolor"], "#000000");
+  EXPECT_EQ(tileset["image"], "art/tavro.png");  // Tiled makes it relative to its output
+  ASSERT_EQ(tileset["tiles"].size(), 23u);
+  const char* kinds[] = {"wall",        "wall",        "wall",        "wall",        "wall",
+                         "wall",        "wall",        "wall",        "wall",        "wall",
+                         "dot",         "wall end",    "wall end",    "wall end",    "wall end",
+                         "power dot",   "double wall", "double wall", "double wall", "double wall",
+                         "double wall", "double wall", "crossing"};
+  for (int id = 0; id < 23; ++id) {
+    const Json& tile = tileset["tiles"][id];
+    EXPECT_EQ(tile["id"], id);
+    EXPECT_EQ(tile["type"], kinds[id]) << id;
+    ASSERT_EQ(tile["properties"].size(), 1u);
+    EXPECT_EQ(tile["properties"][0]["name"], "code");
+    EXPECT_EQ(tile["properties"][0]["value"], id + 1);
+  }
+  for (const char* name : {"A", "B"}) {
+    ExportMap(std::string("maps/") + name + ".tmx", std::string(name) + ".json");
+    Tool({"from-json", std::string(name) + ".json", "-o", std::string(name) + "2.RAW"});
+    EXPECT_EQ(ReadBytes(dir / (std::string(name) + "2.RAW")),
+              ReadBytes(dir / (std::string(name) + ".RAW")));
+  }
+  // The JSON maps refer to the same tile set, and the tile set of a single map has the same
+  // tiles.
+  Tool({"to-json", "A.RAW", "-o", "maps/A.json", "--tileset", "art/tavro.tsx"});
+  EXPECT_EQ(ReadJson("maps/A.json")["tilesets"][0]["source"], "../art/tavro.tsx");
+  Tool({"to-json", "A.RAW", "-o", "own.json"});
+  EXPECT_EQ(ReadJson("own.json")["tilesets"][0]["tiles"], tileset["tiles"]);
+  EXPECT_EQ(ReadJson("own.json")["tilesets"][0]["backgroundcolor"], "#000000");
+}
+
+// The world holds the maps side by side: Tiled's rasterizer draws it as the maps one by one.
+TEST_F(LevelToolTiled, AWorldOfTheMapsSideBySide) {
+  const auto levels = Levels();
+  WriteBytes(dir / "A.RAW", levels[0]);
+  WriteBytes(dir / "B.RAW", levels[1]);
+  Tool({"to-tmx", "A.RAW", "B.RAW", "--world", "levels.world"});
+  const std::string rasterizer =
+      (std::filesystem::path(kTiled).parent_path() / "tmxrasterizer").string();
+  RunTiled({rasterizer, "levels.world", "world.png"});
+  RunTiled({rasterizer, "A.tmx", "A.png"});
+  RunTiled({rasterizer, "B.tmx", "B.png"});
+  const auto world = testing::ReadPng(dir / "world.png");
+  const auto a = testing::ReadPng(dir / "A.png");
+  const auto b = testing::ReadPng(dir / "B.png");
+  ASSERT_TRUE(world && a && b);
+  ASSERT_EQ(world->width, 160 + 8 + 160);
+  ASSERT_EQ(world->height, 176);
+  int differ = 0;
+  for (int y = 0; y < 176; ++y) {
+    for (int x = 0; x < 160; ++x) {
+      differ += world->At(x, y) != a->At(x, y);
+      differ += world->At(168 + x, y) != b->At(x, y);
+    }
+  }
+  EXPECT_EQ(differ, 0);
 }
 
 // The tile layer format of a map Tiled wrote, as "encoding/compression".

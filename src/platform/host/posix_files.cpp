@@ -169,6 +169,13 @@ std::uint16_t PosixFiles::Read(int handle, std::span<std::uint8_t> into, std::si
   return 0;
 }
 
+std::uint16_t PosixFiles::Size(int handle, std::uint64_t& size) {
+  struct stat st {};
+  if (calls.fstat(handle, &st) != 0) return FileErrorNumber(errno);
+  size = static_cast<std::uint64_t>(st.st_size);
+  return 0;
+}
+
 std::uint16_t PosixFiles::Close(int handle) {
   const auto it = replacements_.find(handle);
   if (it == replacements_.end()) return calls.close(handle) == 0 ? 0 : FileErrorNumber(errno);

@@ -51,6 +51,8 @@ class PosixFiles final : public FileHost {
   std::uint16_t Read(int handle, std::span<std::uint8_t> into, std::size_t& got) override;
   std::uint16_t Close(int handle) override;
   void Abandon(int handle) override;
+  // The length of the open file, for telling the user how long a file is without reading it.
+  std::uint16_t Size(int handle, std::uint64_t& size);
 
   FileCalls calls = SystemFileCalls();
   // Open asks for write access too, as the editor's load always has, so that a read-only

@@ -1,0 +1,29 @@
+#include "tool/world.h"
+
+#include <nlohmann/json.hpp>
+
+#include "editor/level.h"
+#include "tool/tiled_map.h"
+
+namespace tavro::level_tool {
+
+std::string WorldOfMaps(const std::vector<std::string>& maps) {
+  using Json = nlohmann::ordered_json;
+  constexpr int kWidth = kColumns * kTilePixels;
+  constexpr int kHeight = kRows * kTilePixels;
+  Json list = Json::array();
+  for (std::size_t i = 0; i < maps.size(); ++i) {
+    list.push_back({{"fileName", maps[i]},
+                    {"x", static_cast<int>(i) * (kWidth + kTilePixels)},
+                    {"y", 0},
+                    {"width", kWidth},
+                    {"height", kHeight}});
+  }
+  Json world;
+  world["maps"] = std::move(list);
+  world["onlyShowAdjacentMaps"] = false;
+  world["type"] = "world";
+  return world.dump(1) + "\n";
+}
+
+}  // namespace tavro::level_tool
