@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "support/host_files.h"
-#include "support/level_text.h"
 #include "support/level_tool_process.h"
+#include "support/tool_levels.h"
 #include "tool/input.h"
 #include "tool/text_form.h"
 #include "tool/tool_error.h"
@@ -16,17 +16,13 @@
 namespace tavro {
 namespace {
 
+using testing::Maze;
 using testing::ProcessOptions;
 using testing::ReadBytes;
-using testing::ReadLevelText;
 using testing::RunLevelTool;
 using testing::RunProcess;
 using testing::TempDir;
 using testing::WriteBytes;
-
-const std::string kData = TAVRO_TEST_DATA_DIR;
-
-std::string Maze() { return ReadLevelText(kData + "/tool/maze.level").raw; }
 
 std::string RoundTrip(const std::string& bytes) {
   level_tool::PutLevel(bytes);
