@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 
 #include "support/host_files.h"
 #include "support/level_tool_process.h"
@@ -16,6 +15,7 @@
 namespace tavro {
 namespace {
 
+using testing::GitWithTool;
 using testing::Maze;
 using testing::ProcessOptions;
 using testing::ReadBytes;
@@ -155,12 +155,7 @@ TEST(LevelDiff, ListsChangedCellsAndMovedStartsWithDiffsStatuses) {
 // The recipe of the README, with the real git.
 TEST(LevelDiff, GitShowsALevelsChangedRowAsText) {
   TempDir dir;
-  ProcessOptions options;
-  options.cwd = dir.path();
-  options.env["HOME"] = dir.path();
-  options.env["GIT_CONFIG_NOSYSTEM"] = "1";
-  options.env["PATH"] =
-      std::filesystem::path(TAVRO_LEVEL_BINARY).parent_path().string() + ":/usr/bin:/bin";
+  ProcessOptions options = GitWithTool(dir.path());
   auto git = [&](std::vector<std::string> args) {
     args.insert(args.begin(), "/usr/bin/git");
     const auto result = RunProcess(args, options);
