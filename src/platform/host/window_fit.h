@@ -1,7 +1,7 @@
 #pragma once
 // Where the window opens: the largest whole multiple of 320 x 240 whose frame (the window
 // manager's borders around it) fits the work area, the frame centred in the work area, so
-// that each frame pixel is a whole number of screen pixels wide on the original 4:3 shape.
+// that each frame pixel is a whole number of screen pixels wide on the PC screen's 4:3 shape.
 
 namespace tavro {
 
