@@ -9,7 +9,7 @@
 namespace tavro::level_tool {
 
 // A frame of 320 x 200 palette indices as RGB, each pixel `scale` times as wide and tall.
-// With `aspect` the picture has the 4:3 shape of the original screen: every row is 1.2 times
+// With `aspect` the picture has the 4:3 shape of the DOS screen: every row is 1.2 times
 // as tall (at scale 1, one row in five is shown twice). The rows and columns repeated are
 // those the editor's window repeats at the same size.
 Image FrameImage(const std::uint8_t* frame, int scale, bool aspect);
