@@ -85,6 +85,10 @@ constexpr auto kSourceFiles = std::to_array<std::string_view>({
     "tool/sheet.cpp",
     "tool/world.cpp",
     "platform/host/x11_background.cpp",
+    "tool/command_run.cpp",
+    "tool/level_commands.cpp",
+    "tool/map_commands.cpp",
+    "tool/text_commands.cpp",
 });
 
 bool EndsWithPath(std::string_view path, std::string_view tail) {

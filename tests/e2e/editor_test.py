@@ -8,13 +8,8 @@ import subprocess
 import time
 
 import tavro_window
-from tavro_window import (ERROR_LINE, FAREWELL, EditorTestCase, export_text, new_level_raw,
-                          wait_for)
-
-
-def cell_pixel(frame, x, y, dx, dy):
-    """The palette index of pixel (dx, dy) of grid cell (x, y)."""
-    return frame[8 * y + dy][8 * x + dx]
+from tavro_window import (ERROR_LINE, FAREWELL, EditorTestCase, cell_pixel, export_text,
+                          new_level_raw, wait_for)
 
 
 class EditorTest(EditorTestCase):
@@ -23,11 +18,7 @@ class EditorTest(EditorTestCase):
         frame = editor.frame()
         self.assertTrue(all(v == 0 for row in frame for v in row), "not black before a key")
         frame = editor.start_reading()
-        for x in range(1, 21):
-            for y in range(1, 23):
-                if (x, y) != (1, 1):
-                    self.assertEqual(cell_pixel(frame, x, y, 4, 4), 25, (x, y))
-                    self.assertEqual(cell_pixel(frame, x, y, 3, 3), 0, (x, y))
+        self.assert_new_level_cells(frame)
         # The cursor's vertical wall in 5, under ghost d's marker in 75.
         self.assertEqual(cell_pixel(frame, 1, 1, 3, 0), 5)
         self.assertEqual(cell_pixel(frame, 1, 1, 3, 6), 5)

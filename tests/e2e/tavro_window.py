@@ -296,6 +296,11 @@ def send_delete_window(display_name, window):
     x11.XCloseDisplay(display)
 
 
+def cell_pixel(frame, x, y, dx, dy):
+    """The palette index of pixel (dx, dy) of grid cell (x, y)."""
+    return frame[8 * y + dy][8 * x + dx]
+
+
 class EditorTestCase(unittest.TestCase):
     """Tests of the real editor: each test has an X server of its own, and every editor it
     starts is ended and checked for a sanitizer report after it."""
@@ -307,9 +312,21 @@ class EditorTestCase(unittest.TestCase):
         self.editors = []
 
     def tearDown(self):
+        self.end_editors()
+        self.server.close()
+
+    def end_editors(self):
         for editor in self.editors:
             editor.cleanup()
-        self.server.close()
+        self.editors = []
+
+    def assert_new_level_cells(self, frame):
+        """Every cell but the cursor's (1, 1) shows a new level's dot and nothing else."""
+        for x in range(1, 21):
+            for y in range(1, 23):
+                if (x, y) != (1, 1):
+                    self.assertEqual(cell_pixel(frame, x, y, 4, 4), 25, (x, y))
+                    self.assertEqual(cell_pixel(frame, x, y, 3, 3), 0, (x, y))
 
     def start(self, **kwargs):
         editor = Editor(EditorTestCase.binary, self.server, **kwargs)

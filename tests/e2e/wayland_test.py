@@ -11,11 +11,7 @@ import tempfile
 
 import tavro_window
 from desktop import Weston, WaylandEditor
-from tavro_window import ERROR_LINE, FAREWELL, EditorTestCase, new_level_raw, wait_for
-
-
-def cell_pixel(frame, x, y, dx, dy):
-    return frame[8 * y + dy][8 * x + dx]
+from tavro_window import ERROR_LINE, FAREWELL, EditorTestCase, cell_pixel, new_level_raw, wait_for
 
 
 class WaylandTest(EditorTestCase):
@@ -24,9 +20,7 @@ class WaylandTest(EditorTestCase):
         self.weston = Weston(self.server)
 
     def tearDown(self):
-        for editor in self.editors:
-            editor.cleanup()
-        self.editors = []
+        self.end_editors()  # before their compositor goes
         self.weston.close()
         super().tearDown()
 
@@ -41,11 +35,7 @@ class WaylandTest(EditorTestCase):
         self.assertEqual(editor.area[2:], (960, 720))
         self.assertTrue(all(v == 0 for row in editor.frame() for v in row), "not black")
         frame = editor.start_reading()
-        for x in range(1, 21):
-            for y in range(1, 23):
-                if (x, y) != (1, 1):
-                    self.assertEqual(cell_pixel(frame, x, y, 4, 4), 25, (x, y))
-                    self.assertEqual(cell_pixel(frame, x, y, 3, 3), 0, (x, y))
+        self.assert_new_level_cells(frame)
         self.assertEqual(cell_pixel(frame, 1, 1, 3, 0), 5)
         self.assertEqual(cell_pixel(frame, 1, 1, 0, 0), 75)
         # Every pixel outside the grid's cells is black: nothing smoothed or shifted.

@@ -7,10 +7,12 @@
 #include "support/host_files.h"
 #include "support/level_text.h"
 #include "support/level_tool_process.h"
+#include "support/tool_levels.h"
 
 namespace tavro {
 namespace {
 
+using testing::Maze;
 using testing::ReadLevelText;
 using testing::RunLevelTool;
 using testing::TempDir;
@@ -40,7 +42,7 @@ TEST(LevelToolCheck, EachFixtureGivesItsFindingsAndThePelletCount) {
 // The maze is playable but for its 280 pellets, whose count the game's byte cuts to 24.
 TEST(LevelToolCheck, TheMazeFixtureHasOnlyTooManyPellets) {
   TempDir dir;
-  WriteBytes(dir / "maze.RAW", ReadLevelText(kData + "/tool/maze.level").raw);
+  WriteBytes(dir / "maze.RAW", Maze());
   const auto result = RunLevelTool({"check", "maze.RAW"}, dir.path());
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out,

@@ -7,23 +7,20 @@
 #include <filesystem>
 
 #include "support/host_files.h"
-#include "support/level_text.h"
 #include "support/level_tool_process.h"
+#include "support/tool_levels.h"
 #include "tool/commands.h"
 
 namespace tavro {
 namespace {
 
+using testing::Maze;
 using testing::ReadBytes;
-using testing::ReadLevelText;
 using testing::RunLevelTool;
 using testing::TempDir;
 using testing::WriteBytes;
 
-const std::string kData = TAVRO_TEST_DATA_DIR;
 const std::vector<std::string_view> kCommands = level_tool::CommandNames();
-
-std::string Maze() { return ReadLevelText(kData + "/tool/maze.level").raw; }
 
 std::vector<std::string> EntriesOf(const std::string& directory) {
   std::vector<std::string> names;

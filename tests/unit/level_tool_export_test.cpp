@@ -10,8 +10,8 @@
 #include "support/fake_platform.h"
 #include "support/golden.h"
 #include "support/host_files.h"
-#include "support/level_text.h"
 #include "support/level_tool_process.h"
+#include "support/tool_levels.h"
 #include "support/scoped_buffer.h"
 
 namespace tavro {
@@ -19,8 +19,8 @@ namespace {
 
 using testing::FakePlatform;
 using testing::MatchesGolden;
+using testing::Maze;
 using testing::ReadBytes;
-using testing::ReadLevelText;
 using testing::RunLevelTool;
 using testing::ScopedBuffer;
 using testing::TempDir;
@@ -44,7 +44,7 @@ std::string EditorSave(const std::string& raw) {
 TEST(LevelToolExport, WritesByteForByteWhatTheEditorsSaveWrites) {
   // The maze; a level with a cell of 200, a start byte of 255 and markers off the grid; a new
   // level.
-  const std::string levels[] = {ReadLevelText(kData + "/tool/maze.level").raw,
+  const std::string levels[] = {Maze(),
                                 *ReadBytes(kData + "/levels/varied.RAW"),
                                 std::string(440, '\x0B') + std::string(10, '\0')};
   for (const std::string& raw : levels) {

@@ -12,25 +12,21 @@
 #include <map>
 
 #include "support/host_files.h"
-#include "support/level_text.h"
 #include "support/level_tool_process.h"
+#include "support/tool_levels.h"
 #include "tool/layer_data.h"
 
 namespace tavro {
 namespace {
 
 using level_tool::LayerEncoding;
+using testing::Maze;
 using testing::ProcessOptions;
 using testing::ReadBytes;
-using testing::ReadLevelText;
 using testing::RunLevelTool;
 using testing::RunProcess;
 using testing::TempDir;
 using testing::WriteBytes;
-
-const std::string kData = TAVRO_TEST_DATA_DIR;
-
-std::string Maze() { return ReadLevelText(kData + "/tool/maze.level").raw; }
 
 // The maps the tool writes for the maze, made once.
 struct Maps {

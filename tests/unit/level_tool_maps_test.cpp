@@ -8,8 +8,8 @@
 
 #include "editor/level.h"
 #include "support/host_files.h"
-#include "support/level_text.h"
 #include "support/level_tool_process.h"
+#include "support/tool_levels.h"
 #include "tool/layer_data.h"
 #include "tool/tiled_json.h"
 #include "tool/tiled_map.h"
@@ -27,15 +27,11 @@ using level_tool::TiledMap;
 using level_tool::ToolError;
 using level_tool::WriteTiledJson;
 using level_tool::WriteTmx;
+using testing::Maze;
 using testing::ReadBytes;
-using testing::ReadLevelText;
 using testing::RunLevelTool;
 using testing::TempDir;
 using testing::WriteBytes;
-
-const std::string kData = TAVRO_TEST_DATA_DIR;
-
-std::string Maze() { return ReadLevelText(kData + "/tool/maze.level").raw; }
 
 void PutInModel(const std::string& raw) {
   std::copy(raw.begin(), raw.begin() + 440, Level.cells.begin());

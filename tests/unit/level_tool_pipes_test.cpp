@@ -7,25 +7,23 @@
 #include <filesystem>
 
 #include "support/host_files.h"
-#include "support/level_text.h"
 #include "support/level_tool_process.h"
+#include "support/tool_levels.h"
 
 namespace tavro {
 namespace {
 
+using testing::LevelFixture;
+using testing::Maze;
 using testing::ProcessOptions;
 using testing::ProcessResult;
 using testing::ReadBytes;
-using testing::ReadLevelText;
 using testing::RunLevelTool;
 using testing::RunProcess;
 using testing::TempDir;
 using testing::WriteBytes;
 
-const std::string kData = TAVRO_TEST_DATA_DIR;
 const std::string kTool = TAVRO_LEVEL_BINARY;
-
-std::string Fixture(const std::string& name) { return ReadLevelText(kData + "/" + name).raw; }
 
 // A shell command line in `dir`, with $T the tool.
 ProcessResult Shell(const std::string& command, const std::string& dir) {
@@ -38,9 +36,9 @@ ProcessResult Shell(const std::string& command, const std::string& dir) {
 
 TEST(LevelToolMany, CheckReportsEveryFileAndEndsWithTheWorstStatus) {
   TempDir dir;
-  WriteBytes(dir / "A.RAW", Fixture("check/clean.level"));
-  WriteBytes(dir / "B.RAW", Fixture("check/sealed_dot.level"));
-  WriteBytes(dir / "C.RAW", Fixture("check/pellets_255.level"));
+  WriteBytes(dir / "A.RAW", LevelFixture("check/clean.level"));
+  WriteBytes(dir / "B.RAW", LevelFixture("check/sealed_dot.level"));
+  WriteBytes(dir / "C.RAW", LevelFixture("check/pellets_255.level"));
   WriteBytes(dir / "SHORT.RAW", std::string(12, '\0'));
   struct Case {
     std::vector<std::string> files;
@@ -78,8 +76,8 @@ TEST(LevelToolMany, CheckReportsEveryFileAndEndsWithTheWorstStatus) {
 
 TEST(LevelToolMany, EachOutputIsNamedAfterItsInput) {
   TempDir dir;
-  WriteBytes(dir / "A.RAW", Fixture("tool/maze.level"));
-  WriteBytes(dir / "B.RAW", Fixture("check/clean.level"));
+  WriteBytes(dir / "A.RAW", Maze());
+  WriteBytes(dir / "B.RAW", LevelFixture("check/clean.level"));
   std::filesystem::create_directory(dir / "out");
   struct Case {
     std::vector<std::string> args;
@@ -117,8 +115,8 @@ TEST(LevelToolMany, EachOutputIsNamedAfterItsInput) {
 
 TEST(LevelToolMany, OneOutputFileTakesOneInput) {
   TempDir dir;
-  WriteBytes(dir / "A.RAW", Fixture("tool/maze.level"));
-  WriteBytes(dir / "B.RAW", Fixture("tool/maze.level"));
+  WriteBytes(dir / "A.RAW", Maze());
+  WriteBytes(dir / "B.RAW", Maze());
   const auto result = RunLevelTool({"export", "A.RAW", "B.RAW", "-o", "X.LEV"}, dir.path());
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.err,
@@ -129,8 +127,8 @@ TEST(LevelToolMany, OneOutputFileTakesOneInput) {
 
 TEST(LevelToolMany, InfoHeadsEachFileWhenThereAreSeveral) {
   TempDir dir;
-  WriteBytes(dir / "A.RAW", Fixture("tool/maze.level"));
-  WriteBytes(dir / "B.RAW", Fixture("check/clean.level"));
+  WriteBytes(dir / "A.RAW", Maze());
+  WriteBytes(dir / "B.RAW", LevelFixture("check/clean.level"));
   const auto one = RunLevelTool({"info", "A.RAW"}, dir.path());
   const auto two = RunLevelTool({"info", "B.RAW"}, dir.path());
   const auto both = RunLevelTool({"info", "A.RAW", "B.RAW"}, dir.path());
@@ -141,7 +139,7 @@ TEST(LevelToolMany, InfoHeadsEachFileWhenThereAreSeveral) {
 // Standard input and output through real pipes give what files give.
 TEST(LevelToolPipes, DashIsStandardInputAndOutput) {
   TempDir dir;
-  WriteBytes(dir / "L.RAW", Fixture("tool/maze.level"));
+  WriteBytes(dir / "L.RAW", Maze());
   ASSERT_EQ(RunLevelTool({"export", "L.RAW"}, dir.path()).status, 0);
   ASSERT_EQ(RunLevelTool({"render", "L.RAW", "--scale", "2"}, dir.path()).status, 0);
   ASSERT_EQ(RunLevelTool({"text", "L.RAW", "-o", "L.txt"}, dir.path()).status, 0);
@@ -209,7 +207,7 @@ TEST(LevelToolPipes, StandardInputMustBeALevelToo) {
 
 TEST(LevelToolPipes, OutputsThatHaveNoPlaceAreUsageErrors) {
   TempDir dir;
-  WriteBytes(dir / "L.RAW", Fixture("tool/maze.level"));
+  WriteBytes(dir / "L.RAW", Maze());
   struct Case {
     std::string command, err;
   };
@@ -240,7 +238,7 @@ TEST(LevelToolPipes, OutputsThatHaveNoPlaceAreUsageErrors) {
 // As compressors do, binary output is not written to a terminal; text is.
 TEST(LevelToolPipes, BinaryOutputIsRefusedOnATerminal) {
   TempDir dir;
-  WriteBytes(dir / "L.RAW", Fixture("tool/maze.level"));
+  WriteBytes(dir / "L.RAW", Maze());
   ASSERT_EQ(RunLevelTool({"text", "L.RAW", "-o", "L.txt"}, dir.path()).status, 0);
   struct Case {
     std::string command;
@@ -265,7 +263,7 @@ TEST(LevelToolPipes, BinaryOutputIsRefusedOnATerminal) {
 
 TEST(LevelToolCli2, VersionHelpCommandAndGetoptHabits) {
   TempDir dir;
-  WriteBytes(dir / "L.RAW", Fixture("tool/maze.level"));
+  WriteBytes(dir / "L.RAW", Maze());
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"-V"}, {"--version"}, {"check", "-V"}, {"check", "--vers"}}) {
     const auto result = RunLevelTool(args, dir.path());
@@ -288,7 +286,7 @@ TEST(LevelToolCli2, VersionHelpCommandAndGetoptHabits) {
         {"export", "--out", "A.LEV", "L.RAW"},
         {"export", "-o", "A.LEV", "L.RAW"}}) {
     TempDir run;
-    WriteBytes(run / "L.RAW", Fixture("tool/maze.level"));
+    WriteBytes(run / "L.RAW", Maze());
     const auto result = RunLevelTool(args, run.path());
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(run.Entries(), (std::vector<std::string>{"A.LEV", "L.RAW"})) << args[2];

@@ -9,11 +9,13 @@
 
 #include "support/host_files.h"
 #include "support/level_text.h"
+#include "support/level_tool_process.h"
 #include "support/run_process.h"
 
 namespace tavro {
 namespace {
 
+using testing::GitWithTool;
 using testing::ProcessOptions;
 using testing::ReadLevelText;
 using testing::RunProcess;
@@ -66,13 +68,8 @@ TEST(Readme, EveryExampleOfTavroLevelPrintsWhatItShows) {
   const std::vector<Example> examples = Examples();
   ASSERT_GE(examples.size(), 10u);
   TempDir dir;
-  ProcessOptions options;
-  options.cwd = dir.path();
-  options.env["HOME"] = dir.path();
-  options.env["GIT_CONFIG_NOSYSTEM"] = "1";
+  ProcessOptions options = GitWithTool(dir.path());
   options.env["LC_ALL"] = "C.UTF-8";
-  options.env["PATH"] =
-      std::filesystem::path(TAVRO_LEVEL_BINARY).parent_path().string() + ":/usr/bin:/bin";
   auto shell = [&](const std::string& command) {
     return RunProcess({"/bin/sh", "-c", "exec 2>&1; " + command}, options);
   };

@@ -8,15 +8,16 @@
 #include "platform/host/palette.h"
 #include "support/golden.h"
 #include "support/host_files.h"
-#include "support/level_text.h"
 #include "support/level_tool_process.h"
+#include "support/tool_levels.h"
 #include "support/png_file.h"
 
 namespace tavro {
 namespace {
 
+using testing::LevelFixture;
+using testing::Maze;
 using testing::Picture;
-using testing::ReadLevelText;
 using testing::ReadPng;
 using testing::RunLevelTool;
 using testing::TempDir;
@@ -30,7 +31,7 @@ std::uint32_t Colour(int index) { return Argb8888Palette()[index] << 8 | 0xFF; }
 // The picture the tool draws of the maze, and the PNG file's bytes into `png` if given.
 Picture Render(const std::vector<std::string>& options, std::string* png = nullptr) {
   TempDir dir;
-  WriteBytes(dir / "maze.RAW", ReadLevelText(kData + "/tool/maze.level").raw);
+  WriteBytes(dir / "maze.RAW", Maze());
   std::vector<std::string> args = {"render", "maze.RAW", "-o", "out.png"};
   args.insert(args.end(), options.begin(), options.end());
   const auto result = RunLevelTool(args, dir.path());
@@ -123,9 +124,9 @@ TEST(LevelToolRender, ScaleAndAspect) {
 // The sheet holds each level's own picture, in order, in a frame, and says where.
 TEST(LevelToolSheet, HoldsEachLevelsPictureInOrder) {
   TempDir dir;
-  WriteBytes(dir / "A.RAW", ReadLevelText(kData + "/tool/maze.level").raw);
-  WriteBytes(dir / "B.RAW", ReadLevelText(kData + "/check/sealed_dot.level").raw);
-  WriteBytes(dir / "C.RAW", ReadLevelText(kData + "/check/start_on_wall.level").raw);
+  WriteBytes(dir / "A.RAW", Maze());
+  WriteBytes(dir / "B.RAW", LevelFixture("check/sealed_dot.level"));
+  WriteBytes(dir / "C.RAW", LevelFixture("check/start_on_wall.level"));
   for (const char* name : {"A", "B", "C"})
     ASSERT_EQ(RunLevelTool({"render", std::string(name) + ".RAW"}, dir.path()).status, 0);
   const auto result = RunLevelTool(

@@ -4,11 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 
 #include "support/host_files.h"
-#include "support/level_text.h"
 #include "support/level_tool_process.h"
+#include "support/tool_levels.h"
 #include "tool/input.h"
 #include "tool/text_form.h"
 #include "tool/tool_error.h"
@@ -16,17 +15,14 @@
 namespace tavro {
 namespace {
 
+using testing::GitWithTool;
+using testing::Maze;
 using testing::ProcessOptions;
 using testing::ReadBytes;
-using testing::ReadLevelText;
 using testing::RunLevelTool;
 using testing::RunProcess;
 using testing::TempDir;
 using testing::WriteBytes;
-
-const std::string kData = TAVRO_TEST_DATA_DIR;
-
-std::string Maze() { return ReadLevelText(kData + "/tool/maze.level").raw; }
 
 std::string RoundTrip(const std::string& bytes) {
   level_tool::PutLevel(bytes);
@@ -159,12 +155,7 @@ TEST(LevelDiff, ListsChangedCellsAndMovedStartsWithDiffsStatuses) {
 // The recipe of the README, with the real git.
 TEST(LevelDiff, GitShowsALevelsChangedRowAsText) {
   TempDir dir;
-  ProcessOptions options;
-  options.cwd = dir.path();
-  options.env["HOME"] = dir.path();
-  options.env["GIT_CONFIG_NOSYSTEM"] = "1";
-  options.env["PATH"] =
-      std::filesystem::path(TAVRO_LEVEL_BINARY).parent_path().string() + ":/usr/bin:/bin";
+  ProcessOptions options = GitWithTool(dir.path());
   auto git = [&](std::vector<std::string> args) {
     args.insert(args.begin(), "/usr/bin/git");
     const auto result = RunProcess(args, options);

@@ -10,27 +10,24 @@
 #include <regex>
 #include <sstream>
 
-#include <filesystem>
-
 #include "support/host_files.h"
-#include "support/level_text.h"
 #include "support/level_tool_process.h"
 #include "support/png_file.h"
+#include "support/tool_levels.h"
 #include "tool/layer_data.h"
 
 namespace tavro {
 namespace {
 
 using Json = nlohmann::json;
+using testing::Maze;
 using testing::ProcessOptions;
 using testing::ReadBytes;
-using testing::ReadLevelText;
 using testing::RunLevelTool;
 using testing::RunProcess;
 using testing::TempDir;
 using testing::WriteBytes;
 
-const std::string kData = TAVRO_TEST_DATA_DIR;
 const std::string kTiled = TAVRO_TILED;
 
 class LevelToolTiled : public ::testing::Test {
@@ -74,7 +71,7 @@ std::vector<std::string> Levels() {
   for (int i = 0; i < 440; ++i) every_code[i] = static_cast<char>(i % 24);
   const char starts[] = {0, 12, 24, 36, 48, 60, 72, (char)228, (char)240, (char)252};
   std::copy(std::begin(starts), std::end(starts), every_code.begin() + 440);
-  return {ReadLevelText(kData + "/tool/maze.level").raw, every_code};
+  return {Maze(), every_code};
 }
 
 const Json& Layer(const Json& map, const std::string& type) {

@@ -1,0 +1,77 @@
+#pragma once
+// What every command of tavro-level works with: its parsed line, its streams and platform,
+// and the shared ways of reading its inputs and writing its outputs.
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "tool/cli.h"
+#include "tool/tool_error.h"
+#include "tool/tool_platform.h"
+
+namespace tavro::level_tool {
+
+// One run of one command.
+struct Run {
+  const CommandLine& line;
+  std::ostream& out;
+  std::ostream& err;
+  bool out_is_terminal;
+  ToolPlatform& platform;
+  std::string line_command;  // the command's name, for messages
+
+  const std::string& File() const { return line.files[0]; }
+  const std::string* Value(std::string_view option) const {
+    const auto it = line.values.find(option);
+    return it != line.values.end() ? &it->second : nullptr;
+  }
+
+  // Where the output made from `input` goes: -o's file, or the default name in -o's
+  // directory, or without -o the default name beside the input; standard output for an
+  // input from standard input.
+  std::string Output(const std::string& input, const std::string& default_name) const;
+
+  static bool NamesDirectory(const std::string& name);
+};
+
+// A ToolError of the reader or converter of `file`, with the file's name in front.
+template <typename F>
+auto Naming(std::string_view file, F&& f) {
+  try {
+    return f();
+  } catch (const ToolError& e) {
+    throw ToolError(std::string(file) + ": " + e.what());
+  }
+}
+
+void RefuseOverwrite(const std::string& input, const std::string& output);
+
+// As compressors do: binary bytes on a terminal help nobody and may upset it.
+void RefuseBinaryOnTerminal(const Run& run, const std::string& output, std::string_view what);
+
+// Reads the level `file` (or standard input for "-") into the editor's model.
+void LoadInput(const Run& run, const std::string& file);
+
+// The bytes as whole files, through the same safe file layer as the editor's saves, or to
+// standard output for "-". Each file is written under a temporary name, and none takes its
+// place until all are written, so that a failure on any of them leaves none behind.
+void WriteOutputs(const Run& run, const std::vector<std::pair<std::string, std::string>>& files);
+void WriteOutput(const Run& run, const std::string& file, std::string bytes);
+
+// The editor's own code `write` writing the file `file` (named in `name_variable`), or
+// standard output for "-".
+void WriteWithEditor(const Run& run, std::string& name_variable, const std::string& file,
+                     void (*write)());
+
+// Each input in turn: the failure of one is reported and the others still done; the status
+// is the worst.
+int ForEachInput(const Run& run, const std::function<int(const std::string&)>& each);
+
+// --scale, 1 when not given.
+int ScaleOption(const Run& run);
+
+}  // namespace tavro::level_tool

@@ -1,0 +1,116 @@
+#include "tool/level_commands.h"
+
+#include "editor/level.h"
+#include "files/export_level.h"
+#include "files/binary_level.h"
+#include "render/compose.h"
+#include "tool/check.h"
+#include "tool/info.h"
+#include "tool/input.h"
+#include "tool/numbers.h"
+#include "tool/picture.h"
+#include "tool/sheet.h"
+
+namespace tavro::level_tool {
+
+namespace {
+
+void CursorOption(const Run& run) {
+  // No cursor: code 0 is the cursor that draws nothing.
+  Edit_X = 1;
+  Edit_Y = 1;
+  Current = 0;
+  const std::string* value = run.Value("cursor");
+  if (value == nullptr) return;
+  std::vector<int> parts;
+  std::string_view rest = *value;
+  while (true) {
+    const auto comma = rest.find(',');
+    const auto n = ParseInt(rest.substr(0, comma));
+    if (!n) break;
+    parts.push_back(*n);
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+  }
+  if (parts.size() != 3 || parts[0] < 1 || parts[0] > kColumns || parts[1] < 1 ||
+      parts[1] > kRows || parts[2] < 0 || parts[2] > kLastCode)
+    throw UsageError("render: --cursor is X,Y,CODE with X 1..20, Y 1..22 and CODE 0..23, not '" +
+                     *value + "'");
+  Edit_X = static_cast<std::uint16_t>(parts[0]);
+  Edit_Y = static_cast<std::uint16_t>(parts[1]);
+  Current = static_cast<std::uint8_t>(parts[2]);
+}
+
+}  // namespace
+
+int Export(const Run& run, const std::string& input) {
+  const std::string out = run.Output(input, WithoutExtension(input, ".RAW") + ".LEV");
+  RefuseOverwrite(input, out);
+  LoadInput(run, input);
+  WriteWithEditor(run, StrFile1, out, ExportLevel);
+  return 0;
+}
+
+int Render(const Run& run, const std::string& input) {
+  const int scale = ScaleOption(run);
+  CursorOption(run);
+  const std::string out = run.Output(input, WithoutExtension(input, ".RAW") + ".png");
+  RefuseBinaryOnTerminal(run, out, "a PNG picture is");
+  RefuseOverwrite(input, out);
+  LoadInput(run, input);
+  ComposeFrame();
+  WriteOutput(run, out,
+              EncodePng(FrameImage(run.platform.video().frame().data(), scale,
+                                   run.line.flags.contains("aspect"))));
+  return 0;
+}
+
+int Check(const Run& run, const std::string& input) {
+  LoadInput(run, input);
+  const CheckReport report = CheckLevel();
+  const std::string shown = ShownInput(input);
+  for (const Finding& f : report.findings) {
+    run.out << shown;
+    if (f.cell) run.out << ":" << f.cell->x << "," << f.cell->y;
+    run.out << ": " << f.message << "\n";
+  }
+  run.out << shown << ": " << report.pellets << (report.pellets == 1 ? " pellet\n" : " pellets\n");
+  return report.findings.empty() ? 0 : 1;
+}
+
+int Info(const Run& run, const std::string& input) {
+  LoadInput(run, input);
+  if (run.line.files.size() > 1)
+    run.out << (&input == &run.line.files.front() ? "" : "\n") << "==> " << ShownInput(input)
+            << " <==\n";
+  DescribeLevel(run.out);
+  return 0;
+}
+
+int Sheet(const Run& run) {
+  const std::string* o = run.Value("output");
+  if (o == nullptr) throw UsageError("sheet: give the picture to write with -o FILE.png");
+  RefuseBinaryOnTerminal(run, *o, "a PNG picture is");
+  int columns = 4;
+  if (const std::string* value = run.Value("columns")) {
+    const auto n = ParseInt(*value);
+    if (!n || *n < 1 || *n > 64)
+      throw UsageError("sheet: --columns must be a whole number from 1 to 64, not '" + *value +
+                       "'");
+    columns = *n;
+  }
+  const int scale = ScaleOption(run);
+  for (const std::string& input : run.line.files) RefuseOverwrite(input, *o);
+  SheetBuilder sheet(static_cast<int>(run.line.files.size()), columns, scale,
+                     run.line.flags.contains("aspect"));
+  // Nothing is written unless every level could be read.
+  for (const std::string& input : run.line.files) {
+    LoadInput(run, input);
+    const SheetPlace place = sheet.Add(run.platform.video());
+    run.out << place.row << "," << place.column << ": " << ShownInput(input) << "\n";
+  }
+  WriteOutput(run, *o, EncodePng(sheet.image()));
+  return 0;
+}
+
+}  // namespace tavro::level_tool

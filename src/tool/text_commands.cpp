@@ -1,0 +1,45 @@
+#include "tool/text_commands.h"
+
+#include "editor/level.h"
+#include "files/binary_level.h"
+#include "tool/diff.h"
+#include "tool/input.h"
+#include "tool/text_form.h"
+
+namespace tavro::level_tool {
+
+int Text(const Run& run) {
+  const std::string& input = run.File();
+  const std::string* o = run.Value("output");
+  const std::string out = o == nullptr ? std::string(kStandardStream) : *o;
+  RefuseOverwrite(input, out);
+  LoadInput(run, input);
+  WriteOutput(run, out, LevelAsText());
+  return 0;
+}
+
+int FromText(const Run& run) {
+  const std::string& input = run.File();
+  const std::string out = run.Output(input, WithoutExtension(input, ".txt") + ".RAW");
+  RefuseBinaryOnTerminal(run, out, "a binary level file is");
+  RefuseOverwrite(input, out);
+  const std::string text = ReadTextInput(input);
+  // The message's line and column come after the file's name, as compilers write them.
+  try {
+    LevelOfText(text);
+  } catch (const ToolError& e) {
+    throw ToolError(ShownInput(input) + ":" + e.what());
+  }
+  WriteWithEditor(run, StrFile2, out, SaveLevel);
+  return 0;
+}
+
+int Diff(const Run& run) {
+  if (run.line.files.size() != 2)
+    throw UsageError("diff: two files to compare, not " + std::to_string(run.line.files.size()));
+  const std::string before = ReadLevelInput(run.line.files[0], run.platform.files());
+  const std::string after = ReadLevelInput(run.line.files[1], run.platform.files());
+  return DiffLevels(before, after, run.out) ? 1 : 0;
+}
+
+}  // namespace tavro::level_tool
