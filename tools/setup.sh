@@ -9,7 +9,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 mode=${1:-run}
 
 # The editor alone.
-packages=(g++ cmake make libsdl2-dev libx11-dev)
+packages=(g++ cmake make libsdl2-dev libx11-dev libwayland-dev)
 # tavro-level, the command-line companion.
 packages+=(libpng-dev libpugixml-dev nlohmann-json3-dev zlib1g-dev libzstd-dev)
 if [ "$mode" = test ] || [ "$mode" = bench ]; then

@@ -265,8 +265,10 @@ class Weston:
     def client_env(self):
         """A client's environment: Wayland only, no X display to fall back on. weston draws
         no title bars, and SDL's library for drawing its own has no plugin installed here
-        (and says so on standard error): the window has none."""
+        (and says so on standard error): the window has none. Recovery copies go to the X
+        server's folder of the test's, never the user's."""
         env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime, WAYLAND_DISPLAY=self.socket,
+                   XDG_STATE_HOME=self.server.state_home,
                    SDL_VIDEODRIVER="wayland", SDL_VIDEO_WAYLAND_ALLOW_LIBDECOR="0")
         env.pop("DISPLAY", None)
         return env
@@ -307,11 +309,11 @@ class WaylandEditor(Editor):
     """One run of the editor as a Wayland client of `weston`. The keys are typed into
     weston's X window, which hands them to the client that has its keyboard focus."""
 
-    def __init__(self, binary, server, weston, name="LEVEL1"):
+    def __init__(self, binary, server, weston, name="LEVEL1", workdir=None):
         self.server = server
         self.weston = weston
-        self.dir = tempfile.mkdtemp(prefix="tavro-e2e-")
-        self._own_dir = True
+        self.dir = workdir or tempfile.mkdtemp(prefix="tavro-e2e-")
+        self._own_dir = workdir is None
         self.process = subprocess.Popen(
             [binary, name], cwd=self.dir, env=weston.client_env(), stdin=subprocess.DEVNULL,
             stdout=subprocess.PIPE, stderr=subprocess.PIPE)

@@ -5,10 +5,13 @@ back from weston's.
 Run: wayland_test.py TAVRO_BINARY [TestCase.test_name ...]"""
 
 import os
+import re
+import shutil
+import tempfile
 
 import tavro_window
 from desktop import Weston, WaylandEditor
-from tavro_window import ERROR_LINE, FAREWELL, EditorTestCase, cell_pixel, wait_for
+from tavro_window import ERROR_LINE, FAREWELL, EditorTestCase, cell_pixel, new_level_raw, wait_for
 
 
 class WaylandTest(EditorTestCase):
@@ -21,8 +24,8 @@ class WaylandTest(EditorTestCase):
         self.weston.close()
         super().tearDown()
 
-    def start(self):
-        editor = WaylandEditor(EditorTestCase.binary, self.server, self.weston)
+    def start(self, workdir=None):
+        editor = WaylandEditor(EditorTestCase.binary, self.server, self.weston, workdir=workdir)
         self.editors.append(editor)
         return editor
 
@@ -79,6 +82,38 @@ class WaylandTest(EditorTestCase):
         status, out, _ = editor.finish()
         self.assertEqual((status, out), (255, b"^C\n"))
 
+    def test_a_lost_compositor_is_error_241_keeps_the_edit_and_touches_no_file(self):
+        workdir = tempfile.mkdtemp(prefix="tavro-e2e-")
+        self.addCleanup(shutil.rmtree, workdir, True)
+        level = bytes(range(200)) * 2 + bytes(50)
+        with open(os.path.join(workdir, "LEVEL1.RAW"), "wb") as f:
+            f.write(level)
+        before = os.stat(os.path.join(workdir, "LEVEL1.RAW"))
+        editor = self.start(workdir=workdir)
+        editor.start_reading()
+        # An edit, unsaved: code 5 on cell 2,1 of the new level the editor starts with.
+        editor.keys("Right", "5", "Return")
+        edited = new_level_raw()[:22] + bytes([5]) + new_level_raw()[23:]
+        # Its recovery copy holds the edit: the editor has taken it in before the display goes.
+        folder = os.path.join(self.server.state_home, "tavro")
+        wait_for(lambda: _copy_holding(folder, edited), "the recovery copy")
+        self.weston.process.kill()
+        self.weston.process.wait()
+        status, out, err = editor.finish(timeout=5)  # never a hang
+        self.assertEqual(status, 241, err)
+        self.assertEqual(ERROR_LINE.match(out).group(1), b"241", out)
+        self.assertIn(b"tavro: the Wayland compositor (WAYLAND_DISPLAY=%s) was lost: the "
+                      b"connection to it broke\n" % self.weston.socket.encode(), err)
+        copy = re.search(rb"(?m)^unsaved changes to LEVEL1 are kept in (\S+); `tavro-level "
+                         rb"recover LEVEL1` restores them$", err)
+        self.assertTrue(copy, err)
+        self.assertEqual(_copy_holding(folder, edited), copy.group(1).decode())
+        self.assertEqual(os.listdir(workdir), ["LEVEL1.RAW"])
+        after = os.stat(os.path.join(workdir, "LEVEL1.RAW"))
+        self.assertEqual((after.st_mtime_ns, after.st_ino), (before.st_mtime_ns, before.st_ino))
+        with open(os.path.join(workdir, "LEVEL1.RAW"), "rb") as f:
+            self.assertEqual(f.read(), level)
+
 
 def _read_whole(path, size):
     try:
@@ -86,7 +121,21 @@ def _read_whole(path, size):
             data = f.read()
     except FileNotFoundError:
         return None
-    return data if len(data) == size else None
+    return data if size is None or len(data) == size else None
+
+
+def _copy_holding(folder, level):
+    """The path of the recovery copy in the folder whose level is `level`, if any."""
+    try:
+        names = os.listdir(folder)
+    except FileNotFoundError:
+        return None
+    for name in names:
+        path = os.path.join(folder, name)
+        if name.endswith(".recovery") and not name.startswith(".") and \
+                _read_whole(path, None)[-450:] == level:
+            return path
+    return None
 
 
 if __name__ == "__main__":

@@ -6,7 +6,9 @@
 #include <string_view>
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <wayland-client.h>
 
 #include "platform/fatal.h"
 
@@ -35,7 +37,7 @@ std::string Described(const char* variable) {
 }
 
 // Unlike DOS: [lost-display] the PC's screen could not go away under the program; an X
-// server can.
+// server or a Wayland compositor can.
 // Xlib calls this when the connection to the X server breaks (the server ended or was
 // killed). Returning would let Xlib end the program itself, with status 1 and past the
 // program's own way out.
@@ -44,6 +46,10 @@ int OnConnectionBroken(Display* display) {
                DisplayString(display));
   RunError(kErrorDisplayLost);
 }
+
+// SDL's connection to the Wayland compositor under the window; none on other drivers. It
+// lasts as long as the process, as SDL stays up.
+wl_display* wayland = nullptr;
 
 }  // namespace
 
@@ -62,6 +68,28 @@ void StartDisplay() {
   const std::string_view driver = current != nullptr ? current : "";
   if (!user_named && ShowsNothing(driver)) NoDisplay();
   if (driver == "x11") XSetIOErrorHandler(OnConnectionBroken);
+}
+
+void WatchDisplay(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_WAYLAND)
+    wayland = info.info.wl.display;
+}
+
+// SDL 2 tells of a broken connection to the compositor only as a request to quit, the same
+// as the user's; the connection's own error state tells the two apart.
+void EndIfDisplayLost(std::source_location where) {
+  if (wayland == nullptr || wl_display_get_error(wayland) == 0) return;
+  const char* name = std::getenv("WAYLAND_DISPLAY");
+  // Without the variable the client library connects to its default socket.
+  const std::string named = name != nullptr && *name != '\0'
+                                ? std::string("WAYLAND_DISPLAY=") + name
+                                : std::string("wayland-0");
+  std::fprintf(stderr,
+               "tavro: the Wayland compositor (%s) was lost: the connection to it broke\n",
+               named.c_str());
+  RunError(kErrorDisplayLost, where);
 }
 
 }  // namespace tavro

@@ -7,6 +7,7 @@
 
 #include "platform/host/bios_keys.h"
 #include "platform/host/key_text.h"
+#include "platform/host/sdl_display.h"
 #include "platform/cp437.h"
 #include "platform/fatal.h"
 #include "platform/utf8.h"
@@ -256,6 +257,7 @@ void SdlKeyboard::Collect(int wait_ms) {
     if (wait_ms != 0 && SDL_WaitEventTimeout(&e, wait_ms) != 0) {
       events.push_back(e);
     } else if (wait_ms < 0) {
+      EndIfDisplayLost();
       std::fprintf(stderr, "tavro: cannot read the keyboard: %s\n", SDL_GetError());
       RunError(kErrorNoDisplay);
     }
@@ -263,6 +265,10 @@ void SdlKeyboard::Collect(int wait_ms) {
   if (!events.empty()) {
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0) events.push_back(e);
+  }
+  // A compositor that went away comes as a request to quit: not the user's Q.
+  for (const SDL_Event& e : events) {
+    if (e.type == SDL_QUIT) EndIfDisplayLost();
   }
   translator_.Translate(events, now);
 }

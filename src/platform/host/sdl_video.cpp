@@ -49,6 +49,7 @@ void SdlVideo::CreateWindow(std::string_view title) {
   window_.reset(SDL_CreateWindow(std::string(title).c_str(), place.x, place.y, place.w, place.h,
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN));
   if (window_ == nullptr) SdlFailed("cannot open the window");
+  WatchDisplay(window_.get());
   SetX11TextTitle(window_.get(), title);
   // Where the display paints the window black itself, the window's buffer is first made
   // and filled at the first frame, not on the way to the window's first pixels.
