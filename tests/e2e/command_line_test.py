@@ -5,12 +5,10 @@ crash.
 Run: command_line_test.py TAVRO_BINARY [TestCase.test_name ...]"""
 
 import os
-import shutil
-import tempfile
 
 import tavro_window
 from tavro_window import (ERROR_LINE, FAREWELL, EditorTestCase, export_text, new_level_raw,
-                          wait_for)
+                          read_file, wait_for)
 
 
 class CommandLineTest(EditorTestCase):
@@ -30,8 +28,8 @@ class CommandLineTest(EditorTestCase):
         cells[1 * 22] = 5
         raw = bytes(cells + [0] * 10)
         lev = export_text(cells, [0] * 10)
-        wait_for(lambda: _read(editor.path(name + ".LEV")) == lev, "the save")
-        self.assertEqual(_read(editor.path(name + ".RAW")), raw)
+        wait_for(lambda: read_file(editor.path(name + ".LEV")) == lev, "the save")
+        self.assertEqual(read_file(editor.path(name + ".RAW")), raw)
         self.assertEqual(sorted(os.listdir(editor.dir)), sorted([name + ".LEV", name + ".RAW"]))
         # The load gives the saved level back: the stamp after the save is gone again.
         editor.keys("Right", "7", "Return", "Right", "l")
@@ -76,36 +74,25 @@ class CommandLineTest(EditorTestCase):
         self.assert_fails("x" * 4000, 3)
 
     def test_a_level_files_own_name_edits_its_suffixed_files_after_a_hint(self):
-        workdir = tempfile.mkdtemp(prefix="tavro-e2e-")
-        self.addCleanup(shutil.rmtree, workdir, True)
         level = bytes([5] * 440 + [12] * 10)
-        with open(os.path.join(workdir, "LEVEL1.RAW"), "wb") as f:
-            f.write(level)
+        workdir = self.folder_holding(level)
         editor = EditorTestCase.start(self, workdir=workdir, args=["LEVEL1.RAW"])
         editor.start_reading()
         editor.keys("s")
-        wait_for(lambda: _read(editor.path("LEVEL1.RAW.LEV")) is not None, "the save")
+        wait_for(lambda: read_file(editor.path("LEVEL1.RAW.LEV")) is not None, "the save")
         editor.keys("q")
         status, out, err = editor.finish()
         self.assertEqual((status, out), (0, FAREWELL))
         self.assertEqual(err, b"tavro: this edits LEVEL1.RAW.RAW and LEVEL1.RAW.LEV; to edit "
                               b"LEVEL1.RAW and LEVEL1.LEV, type: tavro LEVEL1\n")
-        self.assertEqual(_read(editor.path("LEVEL1.RAW")), level)
-        self.assertEqual(_read(editor.path("LEVEL1.RAW.RAW")), new_level_raw())
+        self.assertEqual(read_file(editor.path("LEVEL1.RAW")), level)
+        self.assertEqual(read_file(editor.path("LEVEL1.RAW.RAW")), new_level_raw())
         self.assertEqual(sorted(os.listdir(workdir)),
                          ["LEVEL1.RAW", "LEVEL1.RAW.LEV", "LEVEL1.RAW.RAW"])
 
     def test_a_path_into_a_directory_that_is_not_there(self):
         self.assert_fails("missing/LEVEL1", 3)
         self.assert_fails("missing/deeper/LEVEL1", 3)
-
-
-def _read(path):
-    try:
-        with open(path, "rb") as f:
-            return f.read()
-    except FileNotFoundError:
-        return None
 
 
 if __name__ == "__main__":

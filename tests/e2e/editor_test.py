@@ -9,7 +9,7 @@ import time
 
 import tavro_window
 from tavro_window import (ERROR_LINE, FAREWELL, EditorTestCase, cell_pixel, export_text,
-                          new_level_raw, wait_for)
+                          new_level_raw, read_file, wait_for)
 
 
 class EditorTest(EditorTestCase):
@@ -101,12 +101,12 @@ class EditorTest(EditorTestCase):
         editor = self.start()
         editor.start_reading()
         editor.keys("Down", "5", "Return", "Right", "F1", "Down", "Down", "F5", "s")
-        raw = wait_for(lambda: _read_if_size(editor.path("LEVEL1.RAW"), 450), "LEVEL1.RAW")
+        raw = wait_for(lambda: read_file(editor.path("LEVEL1.RAW"), 450), "LEVEL1.RAW")
         cells = [11] * 440
         cells[0 * 22 + 1] = 5
         starts = [12, 12, 0, 0, 0, 0, 0, 0, 12, 36]
         self.assertEqual(raw, bytes(cells + starts))
-        lev = wait_for(lambda: _read_if_size(editor.path("LEVEL1.LEV"), None), "LEVEL1.LEV")
+        lev = wait_for(lambda: read_file(editor.path("LEVEL1.LEV"), None), "LEVEL1.LEV")
         self.assertEqual(lev, export_text(cells, starts))
         self.assertEqual(sorted(os.listdir(editor.dir)), ["LEVEL1.LEV", "LEVEL1.RAW"])
 
@@ -165,15 +165,6 @@ class EditorTest(EditorTestCase):
         editor.process.send_signal(signal.SIGINT)
         status, out, err = editor.finish()
         self.assertEqual((status, out, err), (255, b"", b""))
-
-
-def _read_if_size(path, size):
-    try:
-        with open(path, "rb") as f:
-            data = f.read()
-    except FileNotFoundError:
-        return None
-    return data if size is None or len(data) == size else None
 
 
 if __name__ == "__main__":

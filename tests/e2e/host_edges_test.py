@@ -3,8 +3,6 @@
 Run: host_edges_test.py TAVRO_BINARY [TestCase.test_name ...]"""
 
 import os
-import shutil
-import tempfile
 
 import tavro_window
 from tavro_window import ERROR_LINE, EditorTestCase, export_text, new_level_raw, wait_for
@@ -49,11 +47,8 @@ class HostEdgesTest(EditorTestCase):
                     self.assertEqual(f.read(), export_text([11] * 440, [0] * 10))
 
     def test_a_lost_display_is_error_241_and_touches_no_file(self):
-        workdir = tempfile.mkdtemp(prefix="tavro-e2e-")
-        self.addCleanup(shutil.rmtree, workdir, True)
         level = bytes(range(200)) * 2 + bytes(50)
-        with open(os.path.join(workdir, "LEVEL1.RAW"), "wb") as f:
-            f.write(level)
+        workdir = self.folder_holding(level)
         before = os.stat(os.path.join(workdir, "LEVEL1.RAW"))
         editor = self.start(workdir=workdir)
         editor.keys("Right", "5", "Return")  # an edit, unsaved
@@ -65,11 +60,7 @@ class HostEdgesTest(EditorTestCase):
         self.assertRegex(err, rb"(?m)^tavro: the display :\d+ was lost: the connection to "
                               rb"the X server broke$")
         self.assertNotIn(b"X connection", err)  # Xlib's own ending, status 1
-        self.assertEqual(os.listdir(workdir), ["LEVEL1.RAW"])
-        after = os.stat(os.path.join(workdir, "LEVEL1.RAW"))
-        self.assertEqual((after.st_mtime_ns, after.st_ino), (before.st_mtime_ns, before.st_ino))
-        with open(os.path.join(workdir, "LEVEL1.RAW"), "rb") as f:
-            self.assertEqual(f.read(), level)
+        self.assert_level_untouched(workdir, level, before)
 
 
 if __name__ == "__main__":

@@ -56,6 +56,16 @@ def export_text(cells, starts):
     return out.encode()
 
 
+def read_file(path, size=None):
+    """The file's bytes; None while it is missing, or not yet `size` bytes long."""
+    try:
+        with open(path, "rb") as f:
+            data = f.read()
+    except FileNotFoundError:
+        return None
+    return data if size is None or len(data) == size else None
+
+
 class Timeout(AssertionError):
     pass
 
@@ -327,6 +337,21 @@ class EditorTestCase(unittest.TestCase):
                 if (x, y) != (1, 1):
                     self.assertEqual(cell_pixel(frame, x, y, 4, 4), 25, (x, y))
                     self.assertEqual(cell_pixel(frame, x, y, 3, 3), 0, (x, y))
+
+    def folder_holding(self, level):
+        """A work folder of this test's whose LEVEL1.RAW holds `level`."""
+        workdir = tempfile.mkdtemp(prefix="tavro-e2e-")
+        self.addCleanup(shutil.rmtree, workdir, True)
+        with open(os.path.join(workdir, "LEVEL1.RAW"), "wb") as f:
+            f.write(level)
+        return workdir
+
+    def assert_level_untouched(self, workdir, level, before):
+        """LEVEL1.RAW, alone in its folder, is the file `before` was taken of, unwritten."""
+        self.assertEqual(os.listdir(workdir), ["LEVEL1.RAW"])
+        after = os.stat(os.path.join(workdir, "LEVEL1.RAW"))
+        self.assertEqual((after.st_mtime_ns, after.st_ino), (before.st_mtime_ns, before.st_ino))
+        self.assertEqual(read_file(os.path.join(workdir, "LEVEL1.RAW")), level)
 
     def start(self, **kwargs):
         editor = Editor(EditorTestCase.binary, self.server, **kwargs)

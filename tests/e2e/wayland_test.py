@@ -6,12 +6,11 @@ Run: wayland_test.py TAVRO_BINARY [TestCase.test_name ...]"""
 
 import os
 import re
-import shutil
-import tempfile
 
 import tavro_window
 from desktop import Weston, WaylandEditor
-from tavro_window import ERROR_LINE, FAREWELL, EditorTestCase, cell_pixel, new_level_raw, wait_for
+from tavro_window import (ERROR_LINE, FAREWELL, EditorTestCase, cell_pixel, new_level_raw,
+                          read_file, wait_for)
 
 
 class WaylandTest(EditorTestCase):
@@ -61,7 +60,7 @@ class WaylandTest(EditorTestCase):
         editor = self.start()
         editor.start_reading()
         editor.keys("Down", "5", "Return", "s")
-        raw = wait_for(lambda: _read_whole(editor.path("LEVEL1.RAW"), 450), "LEVEL1.RAW")
+        raw = wait_for(lambda: read_file(editor.path("LEVEL1.RAW"), 450), "LEVEL1.RAW")
         cells = [11] * 440
         cells[1] = 5
         self.assertEqual(raw, bytes(cells + [0] * 10))
@@ -83,11 +82,8 @@ class WaylandTest(EditorTestCase):
         self.assertEqual((status, out), (255, b"^C\n"))
 
     def test_a_lost_compositor_is_error_241_keeps_the_edit_and_touches_no_file(self):
-        workdir = tempfile.mkdtemp(prefix="tavro-e2e-")
-        self.addCleanup(shutil.rmtree, workdir, True)
         level = bytes(range(200)) * 2 + bytes(50)
-        with open(os.path.join(workdir, "LEVEL1.RAW"), "wb") as f:
-            f.write(level)
+        workdir = self.folder_holding(level)
         before = os.stat(os.path.join(workdir, "LEVEL1.RAW"))
         editor = self.start(workdir=workdir)
         editor.start_reading()
@@ -108,20 +104,7 @@ class WaylandTest(EditorTestCase):
                          rb"recover LEVEL1` restores them$", err)
         self.assertTrue(copy, err)
         self.assertEqual(_copy_holding(folder, edited), copy.group(1).decode())
-        self.assertEqual(os.listdir(workdir), ["LEVEL1.RAW"])
-        after = os.stat(os.path.join(workdir, "LEVEL1.RAW"))
-        self.assertEqual((after.st_mtime_ns, after.st_ino), (before.st_mtime_ns, before.st_ino))
-        with open(os.path.join(workdir, "LEVEL1.RAW"), "rb") as f:
-            self.assertEqual(f.read(), level)
-
-
-def _read_whole(path, size):
-    try:
-        with open(path, "rb") as f:
-            data = f.read()
-    except FileNotFoundError:
-        return None
-    return data if size is None or len(data) == size else None
+        self.assert_level_untouched(workdir, level, before)
 
 
 def _copy_holding(folder, level):
@@ -133,7 +116,7 @@ def _copy_holding(folder, level):
     for name in names:
         path = os.path.join(folder, name)
         if name.endswith(".recovery") and not name.startswith(".") and \
-                _read_whole(path, None)[-450:] == level:
+                read_file(path)[-450:] == level:
             return path
     return None
 
