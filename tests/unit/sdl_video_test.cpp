@@ -11,6 +11,7 @@
 
 #include "platform/host/letterbox.h"
 #include "platform/host/palette.h"
+#include "platform/host/scale.h"
 #include "platform/host/sdl_handles.h"
 #include "platform/host/sdl_texture_painter.h"
 #include "support/fake_platform.h"
@@ -223,6 +224,51 @@ TEST_F(SdlVideoTest, OnlyAFrameThatDiffersFromTheOneShownIsDrawnAgain) {
   video_.Redraw();  // the desktop asking for it: drawn whole again
   screen = ReadBack(&w, &h);
   ExpectPicture(screen, w, h, 0, 0, w, h, frame);
+}
+
+// A frame that differs in a few rows is drawn in those rows alone; the rest of the window's
+// buffer keeps the last frame, which is what it shows.
+TEST_F(SdlVideoTest, AFrameThatDiffersInSomeRowsIsDrawnInThoseRows) {
+  auto frame = EveryIndex();
+  video_.Present(frame.data());
+  SDL_Surface* surface = SDL_GetWindowSurface(video_.window());
+  ASSERT_NE(surface, nullptr);
+  const int w = surface->w, h = surface->h;
+  // Marks in the window's first and last rows, which show frame rows 0 and 199.
+  const Uint32 mark = SDL_MapRGB(surface->format, 1, 2, 3);
+  auto* pixels = static_cast<Uint32*>(surface->pixels);
+  const auto at = [&](int x, int y) -> Uint32& { return pixels[y * surface->pitch / 4 + x]; };
+  at(0, 0) = mark;
+  at(w - 1, h - 1) = mark;
+  // Rows 10 and 120 change, and every row between them is drawn again.
+  for (int x = 0; x < 320; ++x) {
+    frame[10 * 320 + x] = 15;
+    frame[120 * 320 + x] = 4;
+  }
+  video_.Present(frame.data());
+  EXPECT_EQ(at(0, 0), mark);
+  EXPECT_EQ(at(w - 1, h - 1), mark);
+  at(0, 0) = SDL_MapRGB(surface->format, 0, 0, 0);        // frame pixel 0,0 is index 0
+  at(w - 1, h - 1) = at(w - 1, NearestScale::FirstOver(199, h, 200));
+  int rw = 0, rh = 0;
+  const auto screen = ReadBack(&rw, &rh);
+  ExpectPicture(screen, rw, rh, 0, 0, rw, rh, frame);
+}
+
+// After a change of the window's size SDL makes it a new buffer, which holds nothing of the
+// last frame: a frame that differs in one row is drawn whole there.
+TEST_F(SdlVideoTest, AChangedFrameInANewBufferIsDrawnWhole) {
+  auto frame = EveryIndex();
+  video_.Present(frame.data());
+  SDL_SetWindowSize(video_.window(), 1000, 600);
+  SDL_PumpEvents();  // the new size known, the window not yet drawn again
+  frame[100 * 320] = 15;
+  video_.Present(frame.data());
+  int w = 0, h = 0;
+  const auto screen = ReadBack(&w, &h);
+  ASSERT_EQ(w, 1000);
+  ASSERT_EQ(h, 600);
+  ExpectPicture(screen, w, h, 100, 0, 800, 600, frame);
 }
 
 TEST_F(SdlVideoTest, FullscreenTogglesAndShowsTheFrameAgain) {
