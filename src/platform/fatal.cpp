@@ -89,6 +89,8 @@ constexpr auto kSourceFiles = std::to_array<std::string_view>({
     "tool/level_commands.cpp",
     "tool/map_commands.cpp",
     "tool/text_commands.cpp",
+    "platform/host/posix_folders.cpp",
+    "platform/host/x11_compose_cache.cpp",
 });
 
 bool EndsWithPath(std::string_view path, std::string_view tail) {

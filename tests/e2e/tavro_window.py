@@ -122,9 +122,11 @@ class XServer:
 class Editor:
     """One run of the editor on NAME in a temporary directory of its own."""
 
-    def __init__(self, binary, server, name="LEVEL1", workdir=None, args=None, stdout="pipe"):
+    def __init__(self, binary, server, name="LEVEL1", workdir=None, args=None, stdout="pipe",
+                 env=None, user=None):
         """stdout: "pipe" (read by finish), "closed" (no descriptor 1), "full" (/dev/full) or
-        "dead pipe" (a pipe whose reading end is closed before the editor starts)."""
+        "dead pipe" (a pipe whose reading end is closed before the editor starts). env: more
+        variables for the editor. user: (uid, gid) to run it as."""
         self.server = server
         self.dir = workdir or tempfile.mkdtemp(prefix="tavro-e2e-")
         self._own_dir = workdir is None
@@ -137,10 +139,20 @@ class Editor:
             reader, out = os.pipe()
             os.close(reader)
             close_after = out
+        if user is not None:
+            redirect = preexec
+
+            def preexec():
+                if redirect:
+                    redirect()
+                os.setgroups([])
+                os.setgid(user[1])
+                os.setuid(user[0])
         # SIGPIPE goes back to its default in the child, as a shell starts a program.
         self.process = subprocess.Popen(
-            [binary] + (args if args is not None else [name]), cwd=self.dir, env=server.env,
-            stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.PIPE, preexec_fn=preexec)
+            [binary] + (args if args is not None else [name]), cwd=self.dir,
+            env=dict(server.env, **(env or {})), stdin=subprocess.DEVNULL, stdout=out,
+            stderr=subprocess.PIPE, preexec_fn=preexec)
         if close_after is not None:
             os.close(close_after)
         self.window = wait_for(self._find_window, "the editor's window")

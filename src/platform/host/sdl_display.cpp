@@ -11,6 +11,7 @@
 #include <wayland-client.h>
 
 #include "platform/fatal.h"
+#include "platform/host/x11_compose_cache.h"
 
 namespace tavro {
 
@@ -58,6 +59,7 @@ void StartDisplay() {
   // do to name the offscreen driver).
   const char* named = SDL_GetHint(SDL_HINT_VIDEODRIVER);
   const bool user_named = named != nullptr && *named != '\0';
+  KeepComposeCache();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     if (!user_named) NoDisplay();
     std::fprintf(stderr, "tavro: cannot start the display: %s\n", SDL_GetError());
