@@ -91,6 +91,7 @@ constexpr auto kSourceFiles = std::to_array<std::string_view>({
     "tool/text_commands.cpp",
     "platform/host/posix_folders.cpp",
     "platform/host/x11_compose_cache.cpp",
+    "platform/host/session_bus.cpp",
 });
 
 bool EndsWithPath(std::string_view path, std::string_view tail) {
