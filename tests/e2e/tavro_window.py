@@ -107,9 +107,11 @@ class XServer:
         if not number:
             raise RuntimeError("Xvfb did not start")
         self.display = ":" + number
-        # The editor's recovery copies go to a folder of the test's, never the user's.
+        # The editor's recovery copies and caches go to folders of the test's, never the user's.
         self.state_home = tempfile.mkdtemp(prefix="tavro-e2e-state-")
-        self.env = dict(os.environ, DISPLAY=self.display, XDG_STATE_HOME=self.state_home)
+        self.cache_home = tempfile.mkdtemp(prefix="tavro-e2e-cache-")
+        self.env = dict(os.environ, DISPLAY=self.display, XDG_STATE_HOME=self.state_home,
+                        XDG_CACHE_HOME=self.cache_home)
         # Autorepeat would turn a slow test's key into many.
         subprocess.run(["xset", "r", "off"], env=self.env, check=False)
 
@@ -117,6 +119,7 @@ class XServer:
         self.process.terminate()
         self.process.wait(timeout=10)
         shutil.rmtree(self.state_home, ignore_errors=True)
+        shutil.rmtree(self.cache_home, ignore_errors=True)
 
 
 class Editor:

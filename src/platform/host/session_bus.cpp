@@ -43,8 +43,7 @@ bool SessionBusFindable(const GetEnv& getenv, const std::string& dbus_launch) {
 }
 
 void SkipFruitlessBusSearch() {
-  if (SessionBusFindable([](const char* name) { return std::getenv(name); }, kDbusLaunch))
-    return;
+  if (SessionBusFindable([](const char* name) { return std::getenv(name); }, kDbusLaunch)) return;
   // A transport libdbus does not know: it fails without trying anything.
   ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
 }

@@ -9,6 +9,7 @@ namespace tavro {
 
 std::optional<std::string> ComposeCacheFolder(const GetEnv& getenv, bool xlib_caches) {
   if (!xlib_caches || getenv("XCOMPOSECACHE") != nullptr) return std::nullopt;
+  if (getenv("DISPLAY") == nullptr) return std::nullopt;  // no X server: Xlib is not used
   // Xlib's own place, where the user has made it.
   if (const char* home = getenv("HOME"); home != nullptr) {
     struct stat st {};

@@ -14,8 +14,8 @@ namespace tavro {
 
 // The folder to name in XCOMPOSECACHE, made private to the user where missing:
 // $XDG_CACHE_HOME/tavro/compose (~/.cache/tavro/compose). Nothing where the user has chosen
-// already, where Xlib would keep no cache (`xlib_caches` false: for the superuser and for
-// set-user-ID programs) or where the folder cannot be made.
+// already, where no X server is named (DISPLAY), where Xlib would keep no cache (`xlib_caches`
+// false: for the superuser and for set-user-ID programs) or where the folder cannot be made.
 std::optional<std::string> ComposeCacheFolder(const GetEnv& getenv, bool xlib_caches);
 
 // Names that folder in XCOMPOSECACHE for this process, before the display is opened.
