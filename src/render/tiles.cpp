@@ -51,7 +51,7 @@ const std::array<RowMasks, kLastCode + 1> kGridTileRows = [] {
   for (std::uint8_t code = 1; code <= kLastCode; ++code) {
     const auto colour = static_cast<std::uint64_t>(TileColour(code, kGridColour));
     for (int dy = 0; dy < kPatternSize; ++dy)
-      tiles[code][dy] = 0x0101010101010101u * colour & kTileMasks[code - 1][dy];
+      tiles[code][dy] = (0x0101010101010101u * colour) & kTileMasks[code - 1][dy];
   }
   return tiles;
 }();
