@@ -13,6 +13,7 @@ import glob
 import json
 import os
 import random
+import shutil
 import statistics
 import subprocess
 import sys
@@ -63,7 +64,43 @@ def run_benchmarks(binary):
 
 # --- Whole-program figures ----------------------------------------------------------------------
 
-def observe(server, observer, argv, cwd, keys):
+class OrdinaryUser:
+    """Whom the whole programs run as: the user running this, or for the superuser an ordinary
+    account (nobody), as a level designer is one; Xlib keeps its compiled Compose table for
+    ordinary users only. The programs are copied into a home of its own, where that account
+    may run them whatever folder the build is in."""
+
+    def __init__(self):
+        self.ids = (65534, 65534) if os.geteuid() == 0 else None
+        self.home = tempfile.mkdtemp(prefix="tavro-bench-home-")
+        self.work = os.path.join(self.home, "work")
+        for folder in (self.home, os.path.join(self.home, "bin"), self.work):
+            os.makedirs(folder, exist_ok=True)
+            os.chmod(folder, 0o755)
+            if self.ids:
+                os.chown(folder, *self.ids)
+
+    def program(self, path):
+        copy = os.path.join(self.home, "bin", "%d-%s" % (len(os.listdir(
+            os.path.join(self.home, "bin"))), os.path.basename(path)))
+        shutil.copy(path, copy)
+        return copy
+
+    def env(self, server):
+        return dict(server.env, HOME=self.home, XDG_STATE_HOME=os.path.join(self.home, "state"),
+                    XDG_CACHE_HOME=os.path.join(self.home, "cache"))
+
+    def become(self):
+        if self.ids:
+            os.setgroups([])
+            os.setgid(self.ids[1])
+            os.setuid(self.ids[0])
+
+    def close(self):
+        shutil.rmtree(self.home, ignore_errors=True)
+
+
+def observe(server, user, observer, argv, keys):
     """One start of a program watched by the observer: map and first-pixel ms, resident kB
     after the keys, and per pair of keys the microseconds of each."""
     args = [observer]
@@ -71,8 +108,8 @@ def observe(server, observer, argv, cwd, keys):
         args += ["--keys", str(KEYS), "--check", CHECK]
         for pair in PAIRS:
             args += ["--pair", pair]
-    run = subprocess.run(args + ["--"] + argv, cwd=cwd, env=server.env, capture_output=True,
-                         text=True, timeout=300)
+    run = subprocess.run(args + ["--"] + argv, cwd=user.work, env=user.env(server),
+                         preexec_fn=user.become, capture_output=True, text=True, timeout=300)
     if run.returncode != 0:
         raise RuntimeError("the observer failed on %s:\n%s" % (argv[0], run.stderr))
     seen = {"keys": {}}
@@ -100,15 +137,15 @@ def cpu_ticks(pid):
     return int(fields[11]) + int(fields[12])  # utime + stime, every thread
 
 
-def idle_run(server, programs, cwd):
+def idle_run(server, user, programs):
     """Percent of a core and wake-ups per second of each program over IDLE_SECONDS with its
     window open and showing a frame, all of them idle side by side."""
     running = {}
     try:
         for name, argv in programs.items():
-            running[name] = subprocess.Popen(argv, cwd=cwd, env=server.env,
-                                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                             stderr=subprocess.DEVNULL)
+            running[name] = subprocess.Popen(argv, cwd=user.work, env=user.env(server),
+                                             preexec_fn=user.become, stdin=subprocess.DEVNULL,
+                                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         for name, process in running.items():
             found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid",
                                     str(process.pid)], env=server.env, capture_output=True,
@@ -134,30 +171,31 @@ def idle_run(server, programs, cwd):
 
 def whole_program(build, before):
     """Every whole-program figure of each program, a list with one entry per run."""
-    observer = os.path.join(build, "bench", "tavro_observer")
-    programs = {"xlib": [os.path.join(build, "bench", "floor_xlib_window")],
-                "sdl": [os.path.join(build, "bench", "floor_sdl_window")],
-                "tavro": [os.path.join(build, "src", "tavro"), "LEVEL1"]}
+    user = OrdinaryUser()
+    observer = user.program(os.path.join(build, "bench", "tavro_observer"))
+    programs = {"xlib": [user.program(os.path.join(build, "bench", "floor_xlib_window"))],
+                "sdl": [user.program(os.path.join(build, "bench", "floor_sdl_window"))],
+                "tavro": [user.program(os.path.join(build, "src", "tavro")), "LEVEL1"]}
     if before:
-        programs["before"] = [before, "LEVEL1"]
+        programs["before"] = [user.program(before), "LEVEL1"]
     figures = {name: [] for name in programs}
     idle = {name: [] for name in programs if name != "xlib"}
     rng = random.Random(14)
     server = XServer()
-    work = tempfile.mkdtemp(prefix="tavro-bench-")
     try:
         for run in range(RUNS + 1):
             order = list(programs)
             rng.shuffle(order)
             for name in order:
-                seen = observe(server, observer, programs[name], work, keys=name != "xlib")
+                seen = observe(server, user, observer, programs[name], keys=name != "xlib")
                 if run > 0:
                     figures[name].append(seen)
         for run in range(RUNS):
-            for name, value in idle_run(server, {n: programs[n] for n in idle}, work).items():
+            for name, value in idle_run(server, user, {n: programs[n] for n in idle}).items():
                 idle[name].append(value)
     finally:
         server.close()
+        user.close()
     return figures, idle
 
 

@@ -89,6 +89,9 @@ constexpr auto kSourceFiles = std::to_array<std::string_view>({
     "tool/level_commands.cpp",
     "tool/map_commands.cpp",
     "tool/text_commands.cpp",
+    "platform/host/posix_folders.cpp",
+    "platform/host/x11_compose_cache.cpp",
+    "platform/host/session_bus.cpp",
 });
 
 bool EndsWithPath(std::string_view path, std::string_view tail) {

@@ -48,9 +48,7 @@ void PutMok(std::uint8_t x, std::uint8_t y, std::uint8_t colour) {
 
 void ComposeFrame() {
   ClearScreen();
-  for (I = 1; I <= kColumns; ++I)
-    for (J = 1; J <= kRows; ++J)
-      DrawBloc(Mul16(kCellPixels, I), Mul16(kCellPixels, J), Level(I, J), kGridColour);
+  DrawGrid();
   DrawBloc(Mul16(kCellPixels, Edit_X), Mul16(kCellPixels, Edit_Y), Current, kCursorColour);
   for (const StartMarker& m : kStartMarkers) {
     const std::uint8_t x = MarkerCoordinate(m.x);

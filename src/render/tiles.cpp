@@ -1,5 +1,8 @@
 #include "render/tiles.h"
 
+#include <array>
+#include <cstring>
+
 #include "editor/level.h"
 #include "platform/checked.h"
 #include "render/frame_buffer.h"
@@ -13,7 +16,7 @@ inline constexpr std::uint8_t kDotColour = 25;
 inline constexpr std::uint8_t kPowerDotColour = 26;
 
 // A family's palette index, before it is checked to fit in a byte.
-long TileColour(std::uint8_t code, std::uint8_t base) {
+constexpr long TileColour(std::uint8_t code, std::uint8_t base) {
   if (code == kDot) return kDotColour;
   if (code == kPowerDot) return kPowerDotColour;
   if (code <= 10) return base;             // solid walls
@@ -41,7 +44,45 @@ void DrawPattern(std::uint16_t x, std::uint16_t y, std::uint8_t code, std::uint8
   DrawPixels(x, y, code, base);
 }
 
+// The grid's tiles as the bytes of their rows, in the grid's colours, 0 (black) where the
+// picture leaves a pixel alone; entry 0 stands for every code without a picture.
+const std::array<RowMasks, kLastCode + 1> kGridTileRows = [] {
+  std::array<RowMasks, kLastCode + 1> tiles{};
+  for (std::uint8_t code = 1; code <= kLastCode; ++code) {
+    const auto colour = static_cast<std::uint64_t>(TileColour(code, kGridColour));
+    for (int dy = 0; dy < kPatternSize; ++dy)
+      tiles[code][dy] = (0x0101010101010101u * colour) & kTileMasks[code - 1][dy];
+  }
+  return tiles;
+}();
+
+// Why the grid is drawn without the checks: every colour fits in a byte, and the last byte
+// of the last cell lies in the frame, so no sum or index on the way to a pixel can fail.
+static_assert([] {
+  for (std::uint8_t code = 1; code <= kLastCode; ++code)
+    if (TileColour(code, kGridColour) > 255) return false;
+  return true;
+}());
+static_assert((kPatternSize * (kRows + 1) - 1) * kScreenWidth + kPatternSize * (kColumns + 1) - 1 <
+              kFrameBytes);
+
 }  // namespace
+
+void DrawGrid() {
+  // A pixel row at a time across the whole grid: the stores in address order take about a
+  // fifth less time than a tile at a time down each column.
+  for (J = 1; J <= kRows; ++J) {
+    std::array<const RowMasks*, kColumns> tiles;
+    for (I = 1; I <= kColumns; ++I) {
+      const std::uint8_t code = Level(I, J);
+      tiles[I - 1] = &kGridTileRows[code <= kLastCode ? code : 0];
+    }
+    std::uint8_t* row = Buffer + kPatternSize * (J * kScreenWidth + 1);
+    for (int dy = 0; dy < kPatternSize; ++dy, row += kScreenWidth)
+      for (int i = 0; i < kColumns; ++i)
+        std::memcpy(row + kPatternSize * i, &(*tiles[i])[dy], sizeof(std::uint64_t));
+  }
+}
 
 void DrawBloc(std::uint16_t x, std::uint16_t y, std::uint8_t code, std::uint8_t colour) {
   if (code == 23) {

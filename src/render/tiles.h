@@ -18,6 +18,11 @@ namespace tavro {
 inline constexpr std::uint8_t kGridColour = 2;
 inline constexpr std::uint8_t kCursorColour = 5;
 
+// Every cell (X, Y) of the level, just as DrawBloc(8 X, 8 Y, Level(X, Y), kGridColour) draws
+// it, onto a frame that is black under the grid, as ClearScreen leaves it: each square is
+// stored whole, its pixels that the picture leaves alone black.
+void DrawGrid();
+
 void DrawBloc(std::uint16_t x, std::uint16_t y, std::uint8_t code, std::uint8_t colour);
 
 // The four-way crossing, code 23, in colour + 5.

@@ -265,10 +265,10 @@ class Weston:
     def client_env(self):
         """A client's environment: Wayland only, no X display to fall back on. weston draws
         no title bars, and SDL's library for drawing its own has no plugin installed here
-        (and says so on standard error): the window has none. Recovery copies go to the X
-        server's folder of the test's, never the user's."""
+        (and says so on standard error): the window has none. Recovery copies and caches go
+        to the X server's folders of the test's, never the user's."""
         env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime, WAYLAND_DISPLAY=self.socket,
-                   XDG_STATE_HOME=self.server.state_home,
+                   XDG_STATE_HOME=self.server.state_home, XDG_CACHE_HOME=self.server.cache_home,
                    SDL_VIDEODRIVER="wayland", SDL_VIDEO_WAYLAND_ALLOW_LIBDECOR="0")
         env.pop("DISPLAY", None)
         return env

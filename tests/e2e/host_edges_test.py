@@ -3,9 +3,13 @@
 Run: host_edges_test.py TAVRO_BINARY [TestCase.test_name ...]"""
 
 import os
+import shutil
+import subprocess
+import tempfile
 
 import tavro_window
-from tavro_window import ERROR_LINE, EditorTestCase, export_text, new_level_raw, wait_for
+from tavro_window import (ERROR_LINE, Editor, EditorTestCase, export_text, new_level_raw,
+                          wait_for)
 
 LOST_STDOUT = ("closed", "full", "dead pipe")
 
@@ -61,6 +65,44 @@ class HostEdgesTest(EditorTestCase):
                               rb"the X server broke$")
         self.assertNotIn(b"X connection", err)  # Xlib's own ending, status 1
         self.assert_level_untouched(workdir, level, before)
+
+    def test_dead_keys_type_the_same_with_the_compose_table_cached(self):
+        # Xlib keeps its compiled Compose table for ordinary users only: the editor runs as
+        # one, as a level designer does, from a copy that such a user may run.
+        user = (65534, 65534) if os.geteuid() == 0 else (os.getuid(), os.getgid())
+        home = tempfile.mkdtemp(prefix="tavro-e2e-home-")
+        self.addCleanup(shutil.rmtree, home, True)
+        binary = os.path.join(home, "tavro")
+        shutil.copy(EditorTestCase.binary, binary)
+        for folder in (home, os.path.join(home, "work")):
+            os.makedirs(folder, exist_ok=True)
+            os.chmod(folder, 0o755)
+            os.chown(folder, *user)
+        env = {"HOME": home, "XDG_STATE_HOME": os.path.join(home, "state")}
+        env["XDG_CACHE_HOME"] = os.path.join(home, "cache")
+        cache = os.path.join(home, "cache", "tavro", "compose")
+        # A layout whose apostrophe and backquote are dead keys.
+        subprocess.run(["setxkbmap", "-layout", "us", "-variant", "intl"], env=self.server.env,
+                       check=True)
+        for start in ("the first start makes the cache", "the next start maps it in"):
+            with self.subTest(start=start):
+                editor = Editor(binary, self.server, workdir=os.path.join(home, "work"),
+                                env=env, user=user)
+                self.editors.append(editor)
+                editor.start_reading()
+                tables = os.listdir(cache)
+                self.assertEqual(len(tables), 1)
+                table = os.path.join(cache, tables[0])
+                if start == "the next start maps it in":
+                    with open("/proc/%d/maps" % editor.process.pid) as maps:
+                        self.assertIn(table, maps.read())
+                # The French digit row's letters select tiles 10 to 19: é 11, à 19.
+                editor.keys("dead_acute", "e")
+                wait_for(lambda: editor.title().endswith(" - tile 11"), "é from a dead key")
+                editor.keys("dead_grave", "a")
+                wait_for(lambda: editor.title().endswith(" - tile 19"), "à from a dead key")
+                editor.keys("q")
+                self.assertEqual(editor.finish()[0], 0)
 
 
 if __name__ == "__main__":

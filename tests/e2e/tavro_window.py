@@ -107,9 +107,11 @@ class XServer:
         if not number:
             raise RuntimeError("Xvfb did not start")
         self.display = ":" + number
-        # The editor's recovery copies go to a folder of the test's, never the user's.
+        # The editor's recovery copies and caches go to folders of the test's, never the user's.
         self.state_home = tempfile.mkdtemp(prefix="tavro-e2e-state-")
-        self.env = dict(os.environ, DISPLAY=self.display, XDG_STATE_HOME=self.state_home)
+        self.cache_home = tempfile.mkdtemp(prefix="tavro-e2e-cache-")
+        self.env = dict(os.environ, DISPLAY=self.display, XDG_STATE_HOME=self.state_home,
+                        XDG_CACHE_HOME=self.cache_home)
         # Autorepeat would turn a slow test's key into many.
         subprocess.run(["xset", "r", "off"], env=self.env, check=False)
 
@@ -117,14 +119,17 @@ class XServer:
         self.process.terminate()
         self.process.wait(timeout=10)
         shutil.rmtree(self.state_home, ignore_errors=True)
+        shutil.rmtree(self.cache_home, ignore_errors=True)
 
 
 class Editor:
     """One run of the editor on NAME in a temporary directory of its own."""
 
-    def __init__(self, binary, server, name="LEVEL1", workdir=None, args=None, stdout="pipe"):
+    def __init__(self, binary, server, name="LEVEL1", workdir=None, args=None, stdout="pipe",
+                 env=None, user=None):
         """stdout: "pipe" (read by finish), "closed" (no descriptor 1), "full" (/dev/full) or
-        "dead pipe" (a pipe whose reading end is closed before the editor starts)."""
+        "dead pipe" (a pipe whose reading end is closed before the editor starts). env: more
+        variables for the editor. user: (uid, gid) to run it as."""
         self.server = server
         self.dir = workdir or tempfile.mkdtemp(prefix="tavro-e2e-")
         self._own_dir = workdir is None
@@ -137,10 +142,20 @@ class Editor:
             reader, out = os.pipe()
             os.close(reader)
             close_after = out
+        if user is not None:
+            redirect = preexec
+
+            def preexec():
+                if redirect:
+                    redirect()
+                os.setgroups([])
+                os.setgid(user[1])
+                os.setuid(user[0])
         # SIGPIPE goes back to its default in the child, as a shell starts a program.
         self.process = subprocess.Popen(
-            [binary] + (args if args is not None else [name]), cwd=self.dir, env=server.env,
-            stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.PIPE, preexec_fn=preexec)
+            [binary] + (args if args is not None else [name]), cwd=self.dir,
+            env=dict(server.env, **(env or {})), stdin=subprocess.DEVNULL, stdout=out,
+            stderr=subprocess.PIPE, preexec_fn=preexec)
         if close_after is not None:
             os.close(close_after)
         self.window = wait_for(self._find_window, "the editor's window")

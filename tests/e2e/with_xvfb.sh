@@ -22,7 +22,8 @@ if ! read -r -t 10 number <"$work/display"; then
   exit 1
 fi
 status=0
-DISPLAY=":$number" "$@" || status=$?
+# Whatever the command keeps in the user's cache folder goes to one of its own.
+DISPLAY=":$number" XDG_CACHE_HOME="$work/cache" "$@" || status=$?
 kill "$server" 2>/dev/null || true
 wait "$server" 2>/dev/null || true
 exit "$status"

@@ -17,9 +17,11 @@
 namespace tavro::testing {
 
 ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOptions& options) {
-  // No program a test runs keeps its recovery copies in the user's own state folder.
+  // No program a test runs keeps its recovery copies or its caches in the user's own folders.
   std::optional<TempDir> state;
   if (!options.env.contains("XDG_STATE_HOME")) state.emplace();
+  std::optional<TempDir> cache;
+  if (!options.env.contains("XDG_CACHE_HOME")) cache.emplace();
   int out_pipe[2], err_pipe[2];
   if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
   if (options.stdout_to == Stdout::kDeadPipe) {
@@ -51,6 +53,7 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
     if (options.stdout_to == Stdout::kClosed) close(STDOUT_FILENO);
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(127);
     if (state) setenv("XDG_STATE_HOME", state->path().c_str(), 1);
+    if (cache) setenv("XDG_CACHE_HOME", cache->path().c_str(), 1);
     for (const auto& [name, value] : options.env) {
       if (value) setenv(name.c_str(), value->c_str(), 1);
       else unsetenv(name.c_str());

@@ -30,7 +30,8 @@ struct ProcessOptions {
   double timeout_seconds = 20;                          // then SIGKILL, reported as a signal
 };
 
-// Unless options.env names XDG_STATE_HOME, the program gets a new empty one of its own.
+// Unless options.env names XDG_STATE_HOME and XDG_CACHE_HOME, the program gets new empty
+// ones of its own.
 ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOptions& options = {});
 
 // A new empty directory under the system's temporary directory, removed with its contents

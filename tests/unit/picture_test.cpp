@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <vector>
 
+#include "editor/level.h"
 #include "render/compose.h"
 #include "render/frame_buffer.h"
 #include "render/tile_patterns.h"
@@ -108,6 +110,37 @@ TEST(DrawBloc, GivesWhatPutPixelGivesOnBothSidesOfTheEndOfTheBlock) {
       EXPECT_EQ(got.status, want.status);
       EXPECT_EQ(got.bytes, want.bytes);
     }
+  }
+}
+
+// Every code, 24 and 255 among them, in every cell over as many levels, the last column and
+// the last row included.
+TEST(DrawGrid, GivesWhatPutPixelGivesForEveryCodeInEveryCell) {
+  const std::uint8_t codes[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,  12, 13,
+                                14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 255};
+  constexpr int kCodes = static_cast<int>(std::size(codes));
+  for (int shift = 0; shift < kCodes; ++shift) {
+    SCOPED_TRACE(shift);
+    for (int cell = 0; cell < static_cast<int>(kCells); ++cell)
+      Level.cells[static_cast<std::size_t>(cell)] = codes[(cell + shift) % kCodes];
+    const Outcome got = Draw([] {
+      ClearScreen();
+      DrawGrid();
+    });
+    const Outcome want = Draw([] {
+      ClearScreen();
+      for (std::uint16_t x = 1; x <= kColumns; ++x)
+        for (std::uint16_t y = 1; y <= kRows; ++y) {
+          const std::uint8_t code = Level(x, y);
+          if (code < 1 || code > kPatternedCodes) continue;
+          ForEachSetPixel(kTilePatterns[code - 1], [&](std::uint16_t dx, std::uint16_t dy) {
+            PutPixel(static_cast<std::uint16_t>(8 * x + dx), static_cast<std::uint16_t>(8 * y + dy),
+                     ColourOnBase2(code));
+          });
+        }
+    });
+    EXPECT_EQ(got.status, std::nullopt);
+    EXPECT_EQ(got.bytes, want.bytes);
   }
 }
 

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/host/posix_folders.h"
 #include "platform/host/posix_io.h"
 
 namespace tavro {
@@ -29,20 +30,6 @@ Note notes[2];
 std::atomic<int> current_note{-1};
 
 std::string Problem(int error) { return std::strerror(error); }
-
-// Makes `path` and every missing folder above it, private to the user.
-int MakeFolders(const std::string& path) {
-  for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-    const std::string part = path.substr(0, slash);
-    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return errno;
-    if (slash == std::string::npos) break;
-  }
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return errno;
-  if (!S_ISDIR(st.st_mode)) return ENOTDIR;
-  if (::access(path.c_str(), W_OK | X_OK) != 0) return errno;
-  return 0;
-}
 
 int SyncFolder(const std::string& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -63,11 +50,8 @@ RecoveryFolder PosixRecovery::Folder() {
   RecoveryFolder folder;
   if (const char* off = getenv("TAVRO_RECOVERY"); off != nullptr && std::strcmp(off, "0") == 0)
     return folder;
-  // Only an absolute XDG_STATE_HOME counts; a relative one is to be ignored.
-  if (const char* state = getenv("XDG_STATE_HOME"); state != nullptr && state[0] == '/') {
-    folder.path = std::string(state) + "/tavro";
-  } else if (const char* home = getenv("HOME"); home != nullptr && home[0] == '/') {
-    folder.path = std::string(home) + "/.local/state/tavro";
+  if (const auto state = BaseFolder(getenv, "XDG_STATE_HOME", ".local/state")) {
+    folder.path = *state + "/tavro";
   } else {
     folder.state = RecoveryFolder::State::kFailed;
     folder.path = "$XDG_STATE_HOME/tavro";

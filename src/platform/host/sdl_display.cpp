@@ -11,6 +11,8 @@
 #include <wayland-client.h>
 
 #include "platform/fatal.h"
+#include "platform/host/session_bus.h"
+#include "platform/host/x11_compose_cache.h"
 
 namespace tavro {
 
@@ -58,6 +60,9 @@ void StartDisplay() {
   // do to name the offscreen driver).
   const char* named = SDL_GetHint(SDL_HINT_VIDEODRIVER);
   const bool user_named = named != nullptr && *named != '\0';
+  // Two costs of SDL's start that buy nothing here (x11_compose_cache.h, session_bus.h).
+  KeepComposeCache();
+  SkipFruitlessBusSearch();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     if (!user_named) NoDisplay();
     std::fprintf(stderr, "tavro: cannot start the display: %s\n", SDL_GetError());
