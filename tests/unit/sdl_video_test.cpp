@@ -11,7 +11,6 @@
 
 #include "platform/host/letterbox.h"
 #include "platform/host/palette.h"
-#include "platform/host/scale.h"
 #include "platform/host/sdl_handles.h"
 #include "platform/host/sdl_texture_painter.h"
 #include "support/fake_platform.h"
@@ -233,26 +232,25 @@ TEST_F(SdlVideoTest, AFrameThatDiffersInSomeRowsIsDrawnInThoseRows) {
   video_.Present(frame.data());
   SDL_Surface* surface = SDL_GetWindowSurface(video_.window());
   ASSERT_NE(surface, nullptr);
-  const int w = surface->w, h = surface->h;
-  // Marks in the window's first and last rows, which show frame rows 0 and 199.
-  const Uint32 mark = SDL_MapRGB(surface->format, 1, 2, 3);
-  auto* pixels = static_cast<Uint32*>(surface->pixels);
-  const auto at = [&](int x, int y) -> Uint32& { return pixels[y * surface->pitch / 4 + x]; };
-  at(0, 0) = mark;
-  at(w - 1, h - 1) = mark;
+  // Marks in the window's corners, in its first and last rows, which show frame rows 0 and
+  // 199; the picture is checked in the middle of each frame pixel, away from them.
+  // A colour that neither corner shows, in a window of 16 bits a pixel too.
+  const Uint32 mark = SDL_MapRGB(surface->format, 200, 100, 48);
+  const SDL_Rect corners[] = {{0, 0, 1, 1}, {surface->w - 1, surface->h - 1, 1, 1}};
+  for (const SDL_Rect& corner : corners) ASSERT_EQ(SDL_FillRect(surface, &corner, mark), 0);
+  int w = 0, h = 0;
+  const auto marked = ReadBack(&w, &h);
+  const std::size_t last = marked.size() - 1;
   // Rows 10 and 120 change, and every row between them is drawn again.
   for (int x = 0; x < 320; ++x) {
     frame[10 * 320 + x] = 15;
     frame[120 * 320 + x] = 4;
   }
   video_.Present(frame.data());
-  EXPECT_EQ(at(0, 0), mark);
-  EXPECT_EQ(at(w - 1, h - 1), mark);
-  at(0, 0) = SDL_MapRGB(surface->format, 0, 0, 0);        // frame pixel 0,0 is index 0
-  at(w - 1, h - 1) = at(w - 1, NearestScale::FirstOver(199, h, 200));
-  int rw = 0, rh = 0;
-  const auto screen = ReadBack(&rw, &rh);
-  ExpectPicture(screen, rw, rh, 0, 0, rw, rh, frame);
+  const auto screen = ReadBack(&w, &h);
+  EXPECT_EQ(screen[0], marked[0]);
+  EXPECT_EQ(screen[last], marked[last]);
+  ExpectPicture(screen, w, h, 0, 0, w, h, frame);
 }
 
 // After a change of the window's size SDL makes it a new buffer, which holds nothing of the
