@@ -129,6 +129,21 @@ void BM_ScaleIntoWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_ScaleIntoWindow);
 
+void BM_StreamScaleIntoWindow(benchmark::State& state) {
+  Conversion& c = TheConversion();
+  ToArgb8888(c.frame.data(), kScreenWidth, kScreenHeight, c.pixels.data(), kScreenWidth * 4);
+  std::vector<std::uint32_t>& window = TheWindow();
+  const NearestScale scale(kScreenWidth, kScreenHeight, kWindowWidth, kWindowHeight);
+  for (auto _ : state) {
+    scale.StreamRows(c.pixels.data(), 0, kWindowHeight,
+                     reinterpret_cast<std::uint8_t*>(window.data()),
+                     kWindowWidth * 4);
+    benchmark::DoNotOptimize(window.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_StreamScaleIntoWindow);
+
 void BM_FloorFillWindow(benchmark::State& state) {
   std::vector<std::uint32_t>& window = TheWindow();
   std::uint32_t colour = 0;

@@ -24,7 +24,11 @@ bool CentreIn(int t, int n, int s, int m) {
   return 2L * n * s <= centre && centre < 2L * n * (s + 1);
 }
 
-TEST(NearestScale, EachTargetPixelTakesTheSourcePixelUnderItsCentre) {
+// Rows into memory read next, StreamRows into a window's buffer: the same pixels.
+class NearestScaleTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(NearestScaleTest, EachTargetPixelTakesTheSourcePixelUnderItsCentre) {
+  const bool streamed = GetParam();
   const std::pair<int, int> sizes[] = {
       {1280, 960}, {1440, 1080}, {933, 700}, {800, 600}, {320, 240},
       {321, 241},  {100, 75},    {7, 5},     {1, 1},
@@ -33,13 +37,17 @@ TEST(NearestScale, EachTargetPixelTakesTheSourcePixelUnderItsCentre) {
   for (auto [w, h] : sizes) {
     SCOPED_TRACE(::testing::Message() << w << " x " << h);
     const NearestScale scale(kSourceW, kSourceH, w, h);
-    // Bands of 32 rows, as the window uses, and rows padded to catch a store past a row.
+    // Bands of 32 rows, as the window uses, and rows padded to catch a store past a row
+    // (which also starts most rows off the alignment of streamed stores).
     const int pitch_pixels = w + 5;
     std::vector<std::uint32_t> target(static_cast<std::size_t>(pitch_pixels) * h, kPadding);
     for (int first = 0; first < h; first += 32) {
-      scale.Rows(source.data(), first, std::min(32, h - first),
-                 reinterpret_cast<std::uint8_t*>(&target[first * pitch_pixels]),
-                 pitch_pixels * 4);
+      auto* rows = reinterpret_cast<std::uint8_t*>(&target[first * pitch_pixels]);
+      if (streamed) {
+        scale.StreamRows(source.data(), first, std::min(32, h - first), rows, pitch_pixels * 4);
+      } else {
+        scale.Rows(source.data(), first, std::min(32, h - first), rows, pitch_pixels * 4);
+      }
     }
     int wrong = 0;
     for (int y = 0; y < h; ++y) {
@@ -55,6 +63,20 @@ TEST(NearestScale, EachTargetPixelTakesTheSourcePixelUnderItsCentre) {
       }
     }
     EXPECT_EQ(wrong, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(IntoMemoryAndIntoAWindow, NearestScaleTest, ::testing::Bool());
+
+TEST(NearestScale, FirstOverIsTheFirstTargetRowShowingASourceRowOrALaterOne) {
+  const int targets[] = {960, 1080, 700, 600, 241, 200, 75, 5, 1};
+  for (const int n : targets) {
+    SCOPED_TRACE(::testing::Message() << n << " target rows");
+    for (int s = 0; s <= kSourceH; ++s) {
+      int expected = 0;
+      while (expected < n && NearestScale::Under(expected, n, kSourceH) < s) ++expected;
+      ASSERT_EQ(NearestScale::FirstOver(s, n, kSourceH), expected) << "source row " << s;
+    }
   }
 }
 

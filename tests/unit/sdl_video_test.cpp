@@ -225,6 +225,50 @@ TEST_F(SdlVideoTest, OnlyAFrameThatDiffersFromTheOneShownIsDrawnAgain) {
   ExpectPicture(screen, w, h, 0, 0, w, h, frame);
 }
 
+// A frame that differs in a few rows is drawn in those rows alone; the rest of the window's
+// buffer keeps the last frame, which is what it shows.
+TEST_F(SdlVideoTest, AFrameThatDiffersInSomeRowsIsDrawnInThoseRows) {
+  auto frame = EveryIndex();
+  video_.Present(frame.data());
+  SDL_Surface* surface = SDL_GetWindowSurface(video_.window());
+  ASSERT_NE(surface, nullptr);
+  // Marks in the window's corners, in its first and last rows, which show frame rows 0 and
+  // 199; the picture is checked in the middle of each frame pixel, away from them.
+  // A colour that neither corner shows, in a window of 16 bits a pixel too.
+  const Uint32 mark = SDL_MapRGB(surface->format, 200, 100, 48);
+  const SDL_Rect corners[] = {{0, 0, 1, 1}, {surface->w - 1, surface->h - 1, 1, 1}};
+  for (const SDL_Rect& corner : corners) ASSERT_EQ(SDL_FillRect(surface, &corner, mark), 0);
+  int w = 0, h = 0;
+  const auto marked = ReadBack(&w, &h);
+  const std::size_t last = marked.size() - 1;
+  // Rows 10 and 120 change, and every row between them is drawn again.
+  for (int x = 0; x < 320; ++x) {
+    frame[10 * 320 + x] = 15;
+    frame[120 * 320 + x] = 4;
+  }
+  video_.Present(frame.data());
+  const auto screen = ReadBack(&w, &h);
+  EXPECT_EQ(screen[0], marked[0]);
+  EXPECT_EQ(screen[last], marked[last]);
+  ExpectPicture(screen, w, h, 0, 0, w, h, frame);
+}
+
+// After a change of the window's size SDL makes it a new buffer, which holds nothing of the
+// last frame: a frame that differs in one row is drawn whole there.
+TEST_F(SdlVideoTest, AChangedFrameInANewBufferIsDrawnWhole) {
+  auto frame = EveryIndex();
+  video_.Present(frame.data());
+  SDL_SetWindowSize(video_.window(), 1000, 600);
+  SDL_PumpEvents();  // the new size known, the window not yet drawn again
+  frame[100 * 320] = 15;
+  video_.Present(frame.data());
+  int w = 0, h = 0;
+  const auto screen = ReadBack(&w, &h);
+  ASSERT_EQ(w, 1000);
+  ASSERT_EQ(h, 600);
+  ExpectPicture(screen, w, h, 100, 0, 800, 600, frame);
+}
+
 TEST_F(SdlVideoTest, FullscreenTogglesAndShowsTheFrameAgain) {
   const auto frame = EveryIndex();
   video_.Present(frame.data());

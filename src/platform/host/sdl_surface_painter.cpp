@@ -36,24 +36,24 @@ void SurfacePainter::FitBand(int w, int h) {
   if (SDL_SetSurfaceBlendMode(band_.get(), SDL_BLENDMODE_NONE) != 0) SdlFailed(kCannotDraw);
 }
 
-// The picture, scaled to w x h, into `surface` at x, y.
-void SurfacePainter::DrawPicture(const std::uint32_t* picture, SDL_Surface* surface, int x, int y,
-                                 int w, int h) {
-  const NearestScale scale(kScreenWidth, kScreenHeight, w, h);
+void SurfacePainter::DrawPicture(const std::uint32_t* picture, SDL_Surface* surface,
+                                 const PictureRect& to, int top, int end) {
+  const NearestScale scale(kScreenWidth, kScreenHeight, to.w, to.h);
   // The palette's ARGB8888 pixels are XRGB8888 pixels too.
   const std::uint32_t format = surface->format->format;
   if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
     auto* rows = static_cast<std::uint8_t*>(surface->pixels) +
-                 static_cast<std::ptrdiff_t>(y) * surface->pitch + std::ptrdiff_t{4} * x;
-    scale.Rows(picture, 0, h, rows, surface->pitch);
+                 static_cast<std::ptrdiff_t>(to.y + top) * surface->pitch +
+                 std::ptrdiff_t{4} * to.x;
+    scale.StreamRows(picture, top, end - top, rows, surface->pitch);
     return;
   }
-  FitBand(w, std::min(kBandRows, h));
-  for (int first = 0; first < h; first += band_->h) {
-    SDL_Rect band{0, 0, w, std::min(band_->h, h - first)};
+  FitBand(to.w, std::min(kBandRows, to.h));
+  for (int first = top; first < end; first += band_->h) {
+    SDL_Rect band{0, 0, to.w, std::min(band_->h, end - first)};
     scale.Rows(picture, first, band.h, static_cast<std::uint8_t*>(band_->pixels), band_->pitch);
-    SDL_Rect to{x, y + first, band.w, band.h};
-    if (SDL_BlitSurface(band_.get(), &band, surface, &to) != 0) SdlFailed(kCannotDraw);
+    SDL_Rect into{to.x, to.y + first, band.w, band.h};
+    if (SDL_BlitSurface(band_.get(), &band, surface, &into) != 0) SdlFailed(kCannotDraw);
   }
 }
 
@@ -79,10 +79,30 @@ void SurfacePainter::Paint(const std::uint32_t* picture) {
     for (const SDL_Rect& bar : bars) {
       if (bar.w > 0 && bar.h > 0 && SDL_FillRect(surface, &bar, black) != 0) SdlFailed(kCannotDraw);
     }
-    if (r.w > 0 && r.h > 0) DrawPicture(picture, surface, r.x, r.y, r.w, r.h);
+    if (r.w > 0 && r.h > 0) DrawPicture(picture, surface, r, 0, r.h);
   }
+  pictured_ = picture != nullptr ? surface : nullptr;
+  pictured_w_ = w;
+  pictured_h_ = h;
   // The window shows none of the new picture before this, and all of it after.
   if (SDL_UpdateWindowSurface(window_) != 0) SdlFailed(kCannotDraw);
+}
+
+void SurfacePainter::PaintRows(const std::uint32_t* picture, int first, int count) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) SdlFailed(kCannotDraw);
+  if (surface != pictured_ || surface->w != pictured_w_ || surface->h != pictured_h_) {
+    Paint(picture);
+    return;
+  }
+  const PictureRect r = FitFourByThree(surface->w, surface->h);
+  const int top = NearestScale::FirstOver(first, r.h, kScreenHeight);
+  const int end = NearestScale::FirstOver(first + count, r.h, kScreenHeight);
+  // In a window too small to show every row, the changed ones may all be left out.
+  if (r.w <= 0 || end <= top) return;
+  DrawPicture(picture, surface, r, top, end);
+  const SDL_Rect changed{r.x, r.y + top, r.w, end - top};
+  if (SDL_UpdateWindowSurfaceRects(window_, &changed, 1) != 0) SdlFailed(kCannotDraw);
 }
 
 }  // namespace tavro

@@ -112,13 +112,29 @@ void SdlVideo::CloseWindow() {
 }
 
 void SdlVideo::Present(const std::uint8_t* frame) {
-  // Unlike DOS: [same-frame] a frame that is the same as the one on the screen is not
-  // copied there again: it would change nothing but the time the next key waits.
-  if (has_frame_ && std::memcmp(frame, indices_.data(), indices_.size()) == 0) return;
-  std::memcpy(indices_.data(), frame, indices_.size());
-  ToArgb8888(frame, kScreenWidth, kScreenHeight, pixels_.data(), kScreenWidth * 4);
-  has_frame_ = true;
-  Redraw();
+  const auto row = [](int y) { return static_cast<std::size_t>(y) * kScreenWidth; };
+  int first = 0;
+  int end = kScreenHeight;
+  if (has_frame_) {
+    // Unlike DOS: [same-frame] only the rows of a frame that differ from the one on the
+    // screen are copied there, and a frame the same as it not at all: the rest would change
+    // nothing but the time the next key waits.
+    const auto same = [&](int y) {
+      return std::memcmp(frame + row(y), indices_.data() + row(y), kScreenWidth) == 0;
+    };
+    while (first < end && same(first)) ++first;
+    if (first == end) return;
+    while (same(end - 1)) --end;
+  }
+  std::memcpy(indices_.data() + row(first), frame + row(first), row(end - first));
+  ToArgb8888(frame + row(first), kScreenWidth, end - first, pixels_.data() + row(first),
+             kScreenWidth * 4);
+  if (!has_frame_) {
+    has_frame_ = true;
+    Redraw();
+    return;
+  }
+  painter_->PaintRows(pixels_.data(), first, end - first);
 }
 
 void SdlVideo::SetTitle(std::string_view title) {

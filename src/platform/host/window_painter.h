@@ -17,6 +17,14 @@ class WindowPainter {
   // Shows `picture` (kScreenWidth x kScreenHeight ARGB8888 pixels, row by row), or black
   // where it is nullptr, over the whole window as it is now, all at once.
   virtual void Paint(const std::uint32_t* picture) = 0;
+  // Shows `picture`, which differs from the picture last painted only in rows first ..
+  // first + count - 1. Where the window keeps nothing of the last picture, all of it is
+  // drawn again.
+  virtual void PaintRows(const std::uint32_t* picture, int first, int count) {
+    (void)first;
+    (void)count;
+    Paint(picture);
+  }
 };
 
 // The painter for the window of the video driver SDL runs on, chosen by the driver's name.
