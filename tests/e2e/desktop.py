@@ -238,9 +238,11 @@ class Weston:
                 sys.stderr.write(f.read().decode(errors="replace"))
             self.close()
             raise
-        # Its pointer rests in a corner, away from where the client's window opens.
-        subprocess.run(["xdotool", "mousemove", "--window", self.window, "1", "1"],
-                       env=server.env, check=True)
+        # Its pointer rests in a corner, away from where the client's window opens. The keys
+        # go to its window even where an X client that had the focus before has ended since,
+        # leaving the focus on the root window.
+        subprocess.run(["xdotool", "mousemove", "--window", self.window, "1", "1",
+                        "windowfocus", "--sync", self.window], env=server.env, check=True)
 
     def _ready(self):
         if self.process.poll() is not None:
