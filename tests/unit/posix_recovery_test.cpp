@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/environment.h"
 #include "support/host_files.h"
 #include "support/run_process.h"
 
@@ -21,21 +21,16 @@ using testing::WriteBytes;
 
 // The host with an environment of the test's own.
 struct Host {
-  std::map<std::string, std::string> env;
+  testing::Environment env;
   PosixRecovery recovery;
-  Host() {
-    recovery.getenv = [this](const char* name) -> const char* {
-      const auto it = env.find(name);
-      return it == env.end() ? nullptr : it->second.c_str();
-    };
-  }
+  Host() { recovery.getenv = testing::LookupIn(env); }
 };
 
 TEST(PosixRecovery, TheFolderFollowsTheEnvironment) {
   TempDir dir;
   struct Case {
     const char* what;
-    std::map<std::string, std::string> env;
+    testing::Environment env;
     RecoveryFolder::State state;
     std::string path;
   };

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
 
 #include <sys/stat.h>
 
+#include "support/environment.h"
 #include "support/host_files.h"
 #include "support/run_process.h"
 
@@ -29,7 +29,7 @@ TEST(SessionBus, ABusIsTakenAsFindableWhereverLibdbusCouldFindOne) {
   const std::string nowhere = dir / "none/dbus-launch";
   struct Case {
     const char* what;
-    std::map<std::string, std::string> env;
+    testing::Environment env;
     std::string dbus_launch;
     bool findable;
   };
@@ -51,11 +51,7 @@ TEST(SessionBus, ABusIsTakenAsFindableWhereverLibdbusCouldFindOne) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto getenv = [&](const char* name) -> const char* {
-      const auto it = c.env.find(name);
-      return it == c.env.end() ? nullptr : it->second.c_str();
-    };
-    EXPECT_EQ(SessionBusFindable(getenv, c.dbus_launch), c.findable);
+    EXPECT_EQ(SessionBusFindable(testing::LookupIn(c.env), c.dbus_launch), c.findable);
   }
 }
 

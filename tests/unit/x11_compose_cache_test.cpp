@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
 
+#include "support/environment.h"
 #include "support/host_files.h"
 #include "support/run_process.h"
 
@@ -21,7 +21,7 @@ TEST(ComposeCache, TheFolderFollowsTheEnvironmentAndTheUsersChoice) {
   WriteBytes(dir / "a-file", "");
   struct Case {
     const char* what;
-    std::map<std::string, std::string> env;
+    testing::Environment env;
     bool xlib_caches;
     std::string folder;    // empty: none
     bool x_server = true;  // DISPLAY names one
@@ -46,13 +46,9 @@ TEST(ComposeCache, TheFolderFollowsTheEnvironmentAndTheUsersChoice) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto folder = ComposeCacheFolder(
-        [&](const char* name) -> const char* {
-          if (std::string_view(name) == "DISPLAY") return c.x_server ? ":1" : nullptr;
-          const auto it = c.env.find(name);
-          return it == c.env.end() ? nullptr : it->second.c_str();
-        },
-        c.xlib_caches);
+    testing::Environment env = c.env;
+    if (c.x_server) env["DISPLAY"] = ":1";
+    const auto folder = ComposeCacheFolder(testing::LookupIn(env), c.xlib_caches);
     EXPECT_EQ(folder.value_or(""), c.folder);
     if (!c.folder.empty()) {
       EXPECT_TRUE(std::filesystem::is_directory(c.folder));

@@ -10,8 +10,8 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <functional>
 
+#include "platform/host/posix_folders.h"
 #include "platform/recovery.h"
 
 namespace tavro {
@@ -32,7 +32,7 @@ class PosixRecovery final : public RecoveryHost {
   void SetSignalNote(std::string_view text) override;
 
   // The environment, as getenv reads it; tests give their own.
-  std::function<const char*(const char*)> getenv = [](const char* name) {
+  GetEnv getenv = [](const char* name) {
     return std::getenv(name);
   };
 };
