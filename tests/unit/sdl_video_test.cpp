@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <cstdlib>
 #include <string_view>
@@ -319,6 +320,11 @@ TEST(TexturePainterTest, LetterboxesThePictureThroughARenderer) {
   FakePlatform platform;
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
   SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
+  // The software renderer draws in the window's buffer, which SDL would otherwise first try
+  // to make through a graphics library: the offscreen driver would load the system's GL
+  // driver and its threads, which this test does not need and whose dynamic thread-local
+  // blocks the sanitized build's leak checker cannot always walk.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
   ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
   WindowHandle window(SDL_CreateWindow("Tavro - TEST", 0, 0, 1000, 600, SDL_WINDOW_RESIZABLE));
   ASSERT_NE(window, nullptr) << SDL_GetError();
@@ -352,7 +358,11 @@ TEST(TexturePainterTest, LetterboxesThePictureThroughARenderer) {
     EXPECT_TRUE(std::all_of(black.begin(), black.end(),
                             [](std::uint32_t p) { return p == kBlack; }));
   }
+  // Nothing on the way loaded a graphics library.
+  for (const char* library : {"libEGL.so.1", "libGL.so.1", "libGLESv2.so.2"})
+    EXPECT_EQ(dlopen(library, RTLD_LAZY | RTLD_NOLOAD), nullptr) << library << " is loaded";
   SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+  SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
 }
 
 TEST_F(SdlVideoTest, TitleChanges) {

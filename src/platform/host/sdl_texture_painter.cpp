@@ -13,10 +13,6 @@ constexpr const char* kCannotDraw = "cannot draw in the window through a rendere
 }  // namespace
 
 TexturePainter::TexturePainter(SDL_Window* window) {
-  // The graphics library stays loaded until the process ends, as SDL itself stays up
-  // (sdl_video.cpp): closing the window would otherwise unload it, and the leak checker of
-  // the sanitized build could no longer tell whose leaks are the driver's.
-  if (SDL_GL_LoadLibrary(nullptr) != 0) SdlFailed(kCannotDraw);
   // No wait for the display's next refresh: a key's frame is shown as soon as it is drawn.
   renderer_.reset(SDL_CreateRenderer(window, -1, 0));
   if (renderer_ == nullptr) SdlFailed(kCannotDraw);

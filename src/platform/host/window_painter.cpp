@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/host/sdl_failed.h"
 #include "platform/host/sdl_surface_painter.h"
 #include "platform/host/sdl_texture_painter.h"
 
@@ -21,6 +22,13 @@ std::unique_ptr<WindowPainter> PainterFor(SDL_Window* window, std::string_view d
   if (std::find(kOwnBufferDrivers.begin(), kOwnBufferDrivers.end(), driver) !=
       kOwnBufferDrivers.end())
     return std::make_unique<SurfacePainter>(window);
+  // The graphics library stays loaded until the process ends, as SDL itself stays up
+  // (sdl_video.cpp): closing the window would otherwise unload it, and the leak checker of
+  // the sanitized build could no longer tell whose leaks are the driver's. It is loaded here,
+  // where the display needs it, and not by the painter, which also draws through SDL's
+  // software renderer where no graphics library is wanted.
+  if (SDL_GL_LoadLibrary(nullptr) != 0)
+    SdlFailed("cannot draw in the window through a renderer");
   return std::make_unique<TexturePainter>(window);
 }
 
