@@ -68,12 +68,21 @@ class DesktopTest(EditorTestCase):
     def check_fit_on(self, wm, size):
         server, manager = self.server(size, wm)
         editor, display = self.start(server)
-        # The window is fitted before the editor reads its first key.
-        frame = editor.start_reading()
-        self.assertEqual(frame[12][20], 25)  # a dot: the picture fills the window
+        editor.start_reading()
+        # The editor fits the window before it reads its first key, but the window manager's
+        # answer to its resize reaches the server when the window manager gets to it: on a
+        # loaded machine, after the first frame may have been shown at the size before.
+        # The picture is read once the window is framed and its size has held over a whole
+        # read of the picture drawn at that size.
+        def settled():
+            extents = frame_extents(display, editor.window)
+            geometry = display.geometry(editor.window)
+            frame = editor.frame()
+            if extents and display.geometry(editor.window) == geometry and frame[12][20] == 25:
+                return extents, geometry  # a dot: the picture fills the window
+            return None
+        (left, right, top, bottom), (x, y, w, h) = wait_for(settled, "the framed window")
         ax, ay, aw, ah = manager.work_area()
-        x, y, w, h = display.geometry(editor.window)
-        left, right, top, bottom = frame_extents(display, editor.window)
         self.assertGreater(left + right + top + bottom, 0, "no frame to fit")
         fx, fy, fw, fh = x - left, y - top, w + left + right, h + top + bottom
         # The frame inside the work area, centred in it.
