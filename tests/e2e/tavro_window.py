@@ -96,22 +96,23 @@ class XServer:
     """A private Xvfb server on a free display, with one screen of `size` pixels."""
 
     def __init__(self, size="1280x1024"):
+        # The editor's recovery copies and caches go to folders of the test's, never the user's;
+        # so do the server's own (its GL driver's shader cache), which no earlier run has seen.
+        self.state_home = tempfile.mkdtemp(prefix="tavro-e2e-state-")
+        self.cache_home = tempfile.mkdtemp(prefix="tavro-e2e-cache-")
+        private = dict(os.environ, XDG_STATE_HOME=self.state_home, XDG_CACHE_HOME=self.cache_home)
         r, w = os.pipe()
         self.process = subprocess.Popen(
             ["Xvfb", "-displayfd", str(w), "-screen", "0", size + "x24",
              "-nolisten", "tcp", "-noreset"],
-            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            pass_fds=(w,), env=private, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(w)
         with os.fdopen(r) as f:
             number = f.readline().strip()
         if not number:
             raise RuntimeError("Xvfb did not start")
         self.display = ":" + number
-        # The editor's recovery copies and caches go to folders of the test's, never the user's.
-        self.state_home = tempfile.mkdtemp(prefix="tavro-e2e-state-")
-        self.cache_home = tempfile.mkdtemp(prefix="tavro-e2e-cache-")
-        self.env = dict(os.environ, DISPLAY=self.display, XDG_STATE_HOME=self.state_home,
-                        XDG_CACHE_HOME=self.cache_home)
+        self.env = dict(private, DISPLAY=self.display)
         # Autorepeat would turn a slow test's key into many.
         subprocess.run(["xset", "r", "off"], env=self.env, check=False)
 
