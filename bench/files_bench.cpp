@@ -16,7 +16,7 @@
 #include <string>
 
 #include "bench/bench_platform.h"
-#include "editor/level.h"
+#include "level/level.h"
 #include "editor/program.h"
 #include "files/binary_level.h"
 #include "files/export_level.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bench/bench_platform.h"
-#include "editor/level.h"
+#include "level/level.h"
 #include "editor/program.h"
 #include "platform/host/palette.h"
 #include "platform/host/scale.h"

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "bench/bench_platform.h"
-#include "editor/level.h"
+#include "level/level.h"
 #include "editor/program.h"
 #include "editor/recovery.h"
 #include "files/recovery_copy.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "editor/level.h"
+#include "level/level.h"
 #include "editor/recovery.h"
 #include "files/binary_level.h"
 #include "files/export_level.h"

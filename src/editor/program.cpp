@@ -1,7 +1,7 @@
 #include "editor/program.h"
 
 #include "editor/edit_level.h"
-#include "editor/level.h"
+#include "level/level.h"
 #include "editor/recovery.h"
 #include "platform/console.h"
 #include "platform/process.h"

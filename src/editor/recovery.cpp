@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "editor/level.h"
+#include "level/level.h"
 #include "files/recovery_copy.h"
 #include "platform/platform.h"
 #include "platform/process.h"

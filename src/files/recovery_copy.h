@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "editor/level.h"
+#include "level/level.h"
 
 namespace tavro {
 

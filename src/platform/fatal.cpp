@@ -15,7 +15,7 @@ namespace {
 constexpr auto kSourceFiles = std::to_array<std::string_view>({
     "main.cpp",
     "editor/program.cpp",
-    "editor/level.cpp",
+    "level/level.cpp",
     "editor/edit_level.cpp",
     "files/binary_level.cpp",
     "files/export_level.cpp",

@@ -1,6 +1,6 @@
 #include "render/compose.h"
 
-#include "editor/level.h"
+#include "level/level.h"
 #include "platform/checked.h"
 #include "platform/video.h"
 #include "render/frame_buffer.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "editor/level.h"
+#include "level/level.h"
 #include "tool/bounded_input.h"
 #include "tool/tool_error.h"
 

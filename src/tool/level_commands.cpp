@@ -1,6 +1,6 @@
 #include "tool/level_commands.h"
 
-#include "editor/level.h"
+#include "level/level.h"
 #include "files/export_level.h"
 #include "files/binary_level.h"
 #include "render/compose.h"

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "editor/level.h"
+#include "level/level.h"
 #include "files/binary_level.h"
 #include "tool/input.h"
 #include "tool/layer_data.h"

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <optional>
 
-#include "editor/level.h"
+#include "level/level.h"
 #include "files/binary_level.h"
 #include "files/export_level.h"
 #include "files/recovery_copy.h"

@@ -1,6 +1,6 @@
 #include "tool/text_commands.h"
 
-#include "editor/level.h"
+#include "level/level.h"
 #include "files/binary_level.h"
 #include "tool/diff.h"
 #include "tool/input.h"

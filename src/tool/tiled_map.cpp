@@ -3,7 +3,7 @@
 #include <array>
 #include <cmath>
 
-#include "editor/level.h"
+#include "level/level.h"
 #include "tool/bloc_codes.h"
 #include "tool/markers.h"
 #include "tool/quote.h"

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/level.h"
+#include "level/level.h"
 #include "tool/layer_data.h"
 
 namespace tavro::level_tool {

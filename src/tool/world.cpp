@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "editor/level.h"
+#include "level/level.h"
 #include "tool/tiled_map.h"
 
 namespace tavro::level_tool {

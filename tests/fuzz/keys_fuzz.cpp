@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "editor/edit_level.h"
-#include "editor/level.h"
+#include "level/level.h"
 #include "editor/program.h"
 #include "fuzz/reference.h"
 #include "platform/platform.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/level.h"
+#include "level/level.h"
 #include "editor/program.h"
 #include "files/binary_level.h"
 #include "files/export_level.h"

@@ -6,7 +6,7 @@
 #include <set>
 #include <utility>
 
-#include "editor/level.h"
+#include "level/level.h"
 #include "editor/program.h"
 #include "platform/video.h"
 #include "support/fake_platform.h"

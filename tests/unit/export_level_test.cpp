@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "editor/level.h"
+#include "level/level.h"
 #include "editor/program.h"
 #include "files/binary_level.h"
 #include "support/fake_platform.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "editor/edit_level.h"
-#include "editor/level.h"
+#include "level/level.h"
 #include "editor/program.h"
 #include "support/fake_platform.h"
 #include "support/golden.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "editor/level.h"
+#include "level/level.h"
 #include "support/host_files.h"
 #include "support/level_tool_process.h"
 #include "support/tool_levels.h"

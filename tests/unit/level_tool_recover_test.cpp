@@ -9,7 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "editor/level.h"
+#include "level/level.h"
 #include "editor/program.h"
 #include "files/export_level.h"
 #include "files/recovery_copy.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "editor/level.h"
+#include "level/level.h"
 #include "editor/program.h"
 #include "files/recovery_copy.h"
 #include "support/fake_platform.h"

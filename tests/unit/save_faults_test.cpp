@@ -12,7 +12,7 @@
 #include <optional>
 
 #include "editor/edit_level.h"
-#include "editor/level.h"
+#include "level/level.h"
 #include "editor/program.h"
 #include "support/fake_platform.h"
 #include "support/file_faults.h"

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "editor/level.h"
+#include "level/level.h"
 #include "platform/host/palette.h"
 #include "render/compose.h"
 
