@@ -13,8 +13,8 @@
 #include "tool/quote.h"
 #include "tool/recover.h"
 #include "tool/text_commands.h"
-#include "tool/tiled_json.h"
-#include "tool/tmx.h"
+#include "tool/maps/tiled_json.h"
+#include "tool/maps/tmx.h"
 #include "tool/tool_error.h"
 #include "tool/tool_platform.h"
 

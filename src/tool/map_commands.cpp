@@ -5,11 +5,11 @@
 #include "level/level.h"
 #include "files/binary_level.h"
 #include "tool/input.h"
-#include "tool/layer_data.h"
+#include "tool/maps/layer_data.h"
 #include "tool/picture.h"
-#include "tool/tileset_file.h"
-#include "tool/tmx.h"
-#include "tool/world.h"
+#include "tool/maps/tileset_file.h"
+#include "tool/maps/tmx.h"
+#include "tool/maps/world.h"
 
 namespace tavro::level_tool {
 

@@ -10,10 +10,10 @@
 #include "support/host_files.h"
 #include "support/level_tool_process.h"
 #include "support/tool_levels.h"
-#include "tool/layer_data.h"
-#include "tool/tiled_json.h"
-#include "tool/tiled_map.h"
-#include "tool/tmx.h"
+#include "tool/maps/layer_data.h"
+#include "tool/maps/tiled_json.h"
+#include "tool/maps/tiled_map.h"
+#include "tool/maps/tmx.h"
 #include "tool/tool_error.h"
 
 namespace tavro {

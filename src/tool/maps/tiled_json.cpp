@@ -1,12 +1,12 @@
-#include "tool/tiled_json.h"
+#include "tool/maps/tiled_json.h"
 
 #include <climits>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "tool/json_tree.h"
-#include "tool/layer_data.h"
-#include "tool/map_numbers.h"
+#include "tool/maps/json_tree.h"
+#include "tool/maps/layer_data.h"
+#include "tool/maps/map_numbers.h"
 #include "tool/quote.h"
 #include "tool/tool_error.h"
 

@@ -1,4 +1,4 @@
-#include "tool/tiled_map.h"
+#include "tool/maps/tiled_map.h"
 
 #include <array>
 #include <cmath>

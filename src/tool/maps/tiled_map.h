@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "level/level.h"
-#include "tool/layer_data.h"
+#include "tool/maps/layer_data.h"
 
 namespace tavro::level_tool {
 
