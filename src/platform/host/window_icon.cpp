@@ -10,7 +10,7 @@ namespace tavro {
 
 std::vector<std::uint32_t> IconPixels(int size) {
   const auto& palette = Argb8888Palette();
-  const std::uint32_t mok = palette[kStartMarkers[0].colour + 5];
+  const std::uint32_t mok = palette[static_cast<std::size_t>(MarkerIndex(kStartMarkers[0].colour))];
   const std::uint32_t black = palette[0];
   const int block = size / kPatternSize;
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size) *
