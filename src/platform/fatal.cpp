@@ -93,6 +93,7 @@ constexpr auto kSourceFiles = std::to_array<std::string_view>({
     "platform/host/x11_compose_cache.cpp",
     "platform/host/session_bus.cpp",
     "level/level_bytes.cpp",
+    "render/icon.cpp",
 });
 
 bool EndsWithPath(std::string_view path, std::string_view tail) {
