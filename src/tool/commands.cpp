@@ -34,8 +34,6 @@ struct Command {
   std::function<int(const Run&, const std::string&)> each;
   std::function<int(const Run&)> once;
   std::string_view help;
-  // Takes its names itself, any number of them, instead of one file.
-  bool own_names = false;
 };
 
 const OptionSpec kOutput{"output", 'o', true};

@@ -159,15 +159,6 @@ void Remove(Copies& copies, const Found& f) {
   if (!copies.host.RemoveFile(f.path, problem)) throw ToolError(f.path + ": " + problem);
 }
 
-// Runs the editor's code on `file`; its fatal error becomes the tool's, naming the file.
-void OnFile(const std::string& file, void (*f)()) {
-  try {
-    f();
-  } catch (const FatalExit& e) {
-    throw ToolError(FatalMessage(e, file));
-  }
-}
-
 // Through the editor's own save, so that the files are exactly what S would write.
 void Write(const RecoveryCopy& copy, const std::string& raw, const std::string* lev) {
   SetLevelBytes(copy.level);

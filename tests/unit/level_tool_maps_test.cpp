@@ -22,6 +22,7 @@ namespace {
 using level_tool::LevelOfMap;
 using level_tool::MapOfLevel;
 using level_tool::ReadTiledJson;
+using level_tool::ReadTiledJsonTileset;
 using level_tool::ReadTmx;
 using level_tool::TiledMap;
 using level_tool::ToolError;
@@ -340,6 +341,17 @@ TEST(LevelToolMaps, JsonTextThatIsNoMapIsRefused) {
     else
       EXPECT_EQ(got, refusal);
   }
+}
+
+TEST(LevelToolMaps, JsonTextThatIsNoTilesetIsRefused) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"[1, 2]", "not a Tiled JSON tile set: the text is a list, not an object"},
+      {"{\"type\": \"map\"}",
+       "not a Tiled JSON tile set: its \"type\" is \"map\", not \"tileset\""},
+      {"{\"type\": 5}", "the tile set's \"type\" is 5, not a string"},
+  };
+  for (const auto& [text, refusal] : cases)
+    EXPECT_EQ(Refusal([&] { (void)ReadTiledJsonTileset(text); }), refusal) << text;
 }
 
 TEST(LevelToolMaps, FromMapRefusalsNameTheMapAndWriteNothing) {
