@@ -10,11 +10,11 @@
 #include "tool/input.h"
 #include "tool/level_commands.h"
 #include "tool/map_commands.h"
+#include "tool/maps/tiled_json.h"
+#include "tool/maps/tmx.h"
 #include "tool/quote.h"
 #include "tool/recover.h"
 #include "tool/text_commands.h"
-#include "tool/maps/tiled_json.h"
-#include "tool/maps/tmx.h"
 #include "tool/tool_error.h"
 #include "tool/tool_platform.h"
 

@@ -48,8 +48,7 @@ std::string ReadLevelInput(const std::string& name, ToolFiles& files) {
       throw ToolError(ShownInput(name) + ": larger than " + std::to_string(kMaxMapBytes) +
                       " bytes, not a level file (a level file is " +
                       std::to_string(kLevelFileBytes) + " bytes)");
-    if (bytes.size() != kLevelFileBytes)
-      throw ToolError(NotALevel(ShownInput(name), bytes.size()));
+    if (bytes.size() != kLevelFileBytes) throw ToolError(NotALevel(ShownInput(name), bytes.size()));
     return bytes;
   }
   int handle = 0;

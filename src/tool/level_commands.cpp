@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "level/level.h"
-#include "files/export_level.h"
 #include "files/binary_level.h"
+#include "files/export_level.h"
+#include "level/level.h"
 #include "render/compose.h"
 #include "tool/check.h"
 #include "tool/info.h"

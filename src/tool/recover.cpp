@@ -7,10 +7,10 @@
 #include <iterator>
 #include <optional>
 
-#include "level/level.h"
 #include "files/binary_level.h"
 #include "files/export_level.h"
 #include "files/recovery_copy.h"
+#include "level/level.h"
 #include "platform/host/posix_recovery.h"
 #include "tool/cli.h"
 #include "tool/tool_error.h"

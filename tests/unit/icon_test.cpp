@@ -9,10 +9,18 @@ namespace tavro {
 namespace {
 
 // The Mok's start marker, drawn in index 15 (its base colour 10, plus the sprites' 5).
+// clang-format off
 constexpr const char* kMarker[] = {
-    "#......#", "#.#.#..#", "#......#", "#.####.#",
-    "#.####.#", "#......#", "#......#", "########",
+    "#......#",
+    "#.#.#..#",
+    "#......#",
+    "#.####.#",
+    "#.####.#",
+    "#......#",
+    "#......#",
+    "########",
 };
+// clang-format on
 
 TEST(Icon, IsTheMoksMarkerInItsIndexOnBlackAtEverySize) {
   for (const int size : {8, 16, 24, 48}) {

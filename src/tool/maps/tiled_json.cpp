@@ -172,8 +172,8 @@ const JsonValue& RootObject(const Reader& r, const JsonDocument& doc, const std:
   if (r.Find(j, "type") != nullptr) {
     const std::string found = r.StringMember(j, "type", what);
     if (found != type)
-      throw ToolError("not a " + file + ": its \"type\" is " + Quoted(found) + ", not \"" +
-                      type + "\"");
+      throw ToolError("not a " + file + ": its \"type\" is " + Quoted(found) + ", not \"" + type +
+                      "\"");
   }
   return j;
 }

@@ -4,9 +4,9 @@
 
 #include "tool/bounded_input.h"
 #include "tool/cli.h"
-#include "tool/quote.h"
 #include "tool/maps/tiled_json.h"
 #include "tool/maps/tmx.h"
+#include "tool/quote.h"
 #include "tool/tool_error.h"
 
 namespace tavro::level_tool {
