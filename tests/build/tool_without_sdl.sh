@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds tavro-level alone, as a user with none of the editor's libraries would: the editor
 # left out and SDL2 and Xlib never looked for, so that any part of the tool's build that
-# still wants them fails to configure. The program built must load none of SDL2, Xlib or
-# the Wayland client library, and draw a level byte for byte as the full build's tool does.
+# still wants them fails to configure. No object may read their headers, the program built
+# must load none of their libraries, and it must draw a level byte for byte as the full
+# build's tool does.
 # Usage: tool_without_sdl.sh SOURCE_DIR BUILD_DIR CXX FULL_BUILDS_TAVRO_LEVEL LEVEL.RAW
 set -euo pipefail
 source_dir=$1 build_dir=$2 cxx=$3 reference=$4 level=$5
@@ -21,6 +22,17 @@ fi
 needed=$(readelf -d "$tool" | grep NEEDED || true)
 if grep -Ei 'sdl|libx11|xcb|wayland' <<<"$needed"; then
   echo "tavro-level without the editor still loads the libraries above" >&2
+  exit 1
+fi
+
+# The compiler's own lists of the headers each object read: none of those packages'.
+mapfile -t depfiles < <(find "$build_dir" -name '*.o.d')
+if [ ${#depfiles[@]} -eq 0 ]; then
+  echo "no dependency files in $build_dir to tell which headers were read" >&2
+  exit 1
+fi
+if grep -l -E '/usr/include/(SDL2|X11|xcb|wayland)' "${depfiles[@]}"; then
+  echo "the objects above read headers of SDL2, Xlib or Wayland" >&2
   exit 1
 fi
 
