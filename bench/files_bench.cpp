@@ -16,10 +16,10 @@
 #include <string>
 
 #include "bench/bench_platform.h"
-#include "editor/level.h"
 #include "editor/program.h"
 #include "files/binary_level.h"
 #include "files/export_level.h"
+#include "level/level_bytes.h"
 
 namespace tavro::bench {
 namespace {
@@ -109,7 +109,7 @@ void BM_FloorReadFile(benchmark::State& state) {
   TempDir dir;
   VariedLevel(dir);
   SaveLevel();
-  std::uint8_t bytes[450];
+  std::uint8_t bytes[kLevelFileBytes];
   for (auto _ : state) {
     const int fd = open(StrFile2.c_str(), O_RDONLY);
     if (fd < 0 || read(fd, bytes, sizeof bytes) != sizeof bytes || close(fd) != 0) Fail("read");

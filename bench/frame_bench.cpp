@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "bench/bench_platform.h"
-#include "editor/level.h"
 #include "editor/program.h"
+#include "level/level.h"
 #include "platform/host/palette.h"
 #include "platform/host/scale.h"
 #include "render/compose.h"

@@ -14,10 +14,10 @@
 #include <string>
 
 #include "bench/bench_platform.h"
-#include "editor/level.h"
 #include "editor/program.h"
 #include "editor/recovery.h"
 #include "files/recovery_copy.h"
+#include "level/level.h"
 #include "platform/host/posix_recovery.h"
 
 namespace tavro::bench {

@@ -34,6 +34,9 @@ if [ "$mode" = test ]; then
   # To fuzz: libFuzzer and the sanitizers' run-time for clang, and the symbolizer for their
   # reports. Release 16, as the standard library's std::source_location needs clang 15 or later.
   packages+=(clang-16 libclang-rt-16-dev libfuzzer-16-dev llvm-16)
+  # The format gate, tools/check_format.sh: one release of clang-format, the one .clang-format
+  # is written for.
+  packages+=(clang-format-16)
 fi
 
 missing=()

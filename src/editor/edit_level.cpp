@@ -3,10 +3,10 @@
 #include <array>
 #include <string>
 
-#include "editor/level.h"
 #include "editor/recovery.h"
 #include "files/binary_level.h"
 #include "files/export_level.h"
+#include "level/level.h"
 #include "platform/checked.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"

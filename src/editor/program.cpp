@@ -1,8 +1,8 @@
 #include "editor/program.h"
 
 #include "editor/edit_level.h"
-#include "editor/level.h"
 #include "editor/recovery.h"
+#include "level/level.h"
 #include "platform/console.h"
 #include "platform/process.h"
 #include "platform/video.h"

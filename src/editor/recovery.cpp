@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "editor/level.h"
 #include "files/recovery_copy.h"
+#include "level/level.h"
 #include "platform/platform.h"
 #include "platform/process.h"
 #include "platform/recovery.h"

@@ -1,6 +1,6 @@
 #include "files/binary_level.h"
 
-#include "editor/level.h"
+#include "level/level.h"
 
 namespace tavro {
 

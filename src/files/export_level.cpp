@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "editor/level.h"
+#include "level/level.h"
 
 namespace tavro {
 

@@ -1,6 +1,5 @@
 #include "files/recovery_copy.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -37,18 +36,6 @@ std::uint64_t PathHash(std::string_view path) {
 }
 
 }  // namespace
-
-LevelBytes CurrentLevelBytes() {
-  LevelBytes bytes;
-  std::copy(Level.cells.begin(), Level.cells.end(), bytes.begin());
-  for (std::size_t i = 0; i < kStartBytes.size(); ++i) bytes[kCells + i] = *kStartBytes[i];
-  return bytes;
-}
-
-void SetLevelBytes(const LevelBytes& bytes) {
-  std::copy(bytes.begin(), bytes.begin() + kCells, Level.cells.begin());
-  for (std::size_t i = 0; i < kStartBytes.size(); ++i) *kStartBytes[i] = bytes[kCells + i];
-}
 
 std::string EncodeRecoveryCopy(const RecoveryCopy& copy) {
   std::string file(kTag);

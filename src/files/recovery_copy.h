@@ -9,23 +9,14 @@
 //   the 450 bytes of the binary level file
 // The first line tells the format; a reader takes nothing it does not know exactly.
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "editor/level.h"
+#include "level/level_bytes.h"
 
 namespace tavro {
-
-inline constexpr std::size_t kLevelFileBytes = kCells + kStartBytes.size();
-using LevelBytes = std::array<std::uint8_t, kLevelFileBytes>;
-
-// The level model's grid and start bytes as the binary level file holds them.
-LevelBytes CurrentLevelBytes();
-// Puts bytes of that layout into the grid and the start bytes.
-void SetLevelBytes(const LevelBytes& bytes);
 
 struct RecoveryCopy {
   LevelBytes level{};

@@ -1,6 +1,6 @@
 #include "render/compose.h"
 
-#include "editor/level.h"
+#include "level/level.h"
 #include "platform/checked.h"
 #include "platform/video.h"
 #include "render/frame_buffer.h"
@@ -39,10 +39,10 @@ std::uint8_t MarkerCoordinate(std::uint8_t position) {
 void PutMok(std::uint8_t x, std::uint8_t y, std::uint8_t colour) {
   // Where no check can fail, the sprite goes in a row at a time; else pixel by pixel, so
   // that the first check that fails is the one met.
-  const long index = long{colour} + 5;
+  const long index = MarkerIndex(colour);
   if (index <= 255 && PutPicture(x, y, kMokMasks, static_cast<std::uint8_t>(index))) return;
   ForEachSetPixel(kMokSprite, [&](std::uint16_t dx, std::uint16_t dy) {
-    PutPixel(x + dx, y + dy, ToByte(long{colour} + 5));
+    PutPixel(x + dx, y + dy, ToByte(MarkerIndex(colour)));
   });
 }
 

@@ -14,8 +14,12 @@ namespace tavro {
 // made from it too.
 extern const Pattern kMokSprite;
 
-// The start-marker sprite with its top-left corner at (x, y), in palette index colour + 5;
-// a sum above 255 is fatal error 201 before the first pixel is set.
+// The palette index a start marker of base colour `colour` is drawn in; above 255 for the
+// highest bases, which no palette holds.
+constexpr long MarkerIndex(std::uint8_t colour) { return long{colour} + 5; }
+
+// The start-marker sprite with its top-left corner at (x, y), in palette index
+// MarkerIndex(colour); an index above 255 is fatal error 201 before the first pixel is set.
 void PutMok(std::uint8_t x, std::uint8_t y, std::uint8_t colour);
 
 // Rebuilds the whole frame in the frame buffer and presents it.

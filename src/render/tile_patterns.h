@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "editor/level.h"
+#include "level/level.h"
 #include "render/pattern.h"
 
 namespace tavro {

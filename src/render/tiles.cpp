@@ -3,7 +3,7 @@
 #include <array>
 #include <cstring>
 
-#include "editor/level.h"
+#include "level/level.h"
 #include "platform/checked.h"
 #include "render/frame_buffer.h"
 #include "render/tile_patterns.h"

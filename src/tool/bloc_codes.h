@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "editor/level.h"
+#include "level/level.h"
 
 namespace tavro::level_tool {
 

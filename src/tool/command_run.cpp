@@ -15,15 +15,6 @@ namespace {
 
 constexpr int kMaxScale = 16;
 
-// Runs the editor's code on `file`; its fatal error becomes the tool's, naming the file.
-void OnFile(std::string_view file, const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const FatalExit& e) {
-    throw ToolError(FatalMessage(e, file));
-  }
-}
-
 }  // namespace
 
 std::string Run::Output(const std::string& input, const std::string& default_name) const {

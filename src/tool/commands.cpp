@@ -10,11 +10,11 @@
 #include "tool/input.h"
 #include "tool/level_commands.h"
 #include "tool/map_commands.h"
+#include "tool/maps/tiled_json.h"
+#include "tool/maps/tmx.h"
 #include "tool/quote.h"
 #include "tool/recover.h"
 #include "tool/text_commands.h"
-#include "tool/tiled_json.h"
-#include "tool/tmx.h"
 #include "tool/tool_error.h"
 #include "tool/tool_platform.h"
 
@@ -34,8 +34,6 @@ struct Command {
   std::function<int(const Run&, const std::string&)> each;
   std::function<int(const Run&)> once;
   std::string_view help;
-  // Takes its names itself, any number of them, instead of one file.
-  bool own_names = false;
 };
 
 const OptionSpec kOutput{"output", 'o', true};

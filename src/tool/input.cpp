@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "editor/level.h"
+#include "level/level_bytes.h"
 #include "tool/bounded_input.h"
 #include "tool/tool_error.h"
 
@@ -12,15 +12,13 @@ namespace tavro::level_tool {
 
 namespace {
 
-constexpr std::size_t kLevelBytes = kCells + kStartBytes.size();
-
 std::string NotALevel(const std::string& shown, std::uint64_t size) {
   std::string message = shown + ": " + std::to_string(size) +
-                        " bytes, not a level file (a level file is " + std::to_string(kLevelBytes) +
-                        " bytes)";
-  if (size > kLevelBytes)
+                        " bytes, not a level file (a level file is " +
+                        std::to_string(kLevelFileBytes) + " bytes)";
+  if (size > kLevelFileBytes)
     message += "; only the editor itself loads a longer file, reading its first " +
-               std::to_string(kLevelBytes) + " bytes";
+               std::to_string(kLevelFileBytes) + " bytes";
   return message;
 }
 
@@ -48,19 +46,19 @@ std::string ReadLevelInput(const std::string& name, ToolFiles& files) {
     std::string bytes = ReadStandardInput();
     if (bytes.size() > kMaxMapBytes)
       throw ToolError(ShownInput(name) + ": larger than " + std::to_string(kMaxMapBytes) +
-                      " bytes, not a level file (a level file is " + std::to_string(kLevelBytes) +
-                      " bytes)");
-    if (bytes.size() != kLevelBytes) throw ToolError(NotALevel(ShownInput(name), bytes.size()));
+                      " bytes, not a level file (a level file is " +
+                      std::to_string(kLevelFileBytes) + " bytes)");
+    if (bytes.size() != kLevelFileBytes) throw ToolError(NotALevel(ShownInput(name), bytes.size()));
     return bytes;
   }
   int handle = 0;
   if (const auto e = files.Open(name, handle); e != 0) FileFailed(name, e);
-  std::string bytes(kLevelBytes, '\0');
+  std::string bytes(kLevelFileBytes, '\0');
   std::uint64_t size = 0;
   std::size_t got = 0;
   std::uint16_t e = files.host().Size(handle, size);
   // The length is told without reading: a level file read is a level file whole.
-  if (e == 0 && size == kLevelBytes)
+  if (e == 0 && size == kLevelFileBytes)
     e = files.Read(handle, {reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()}, got);
   if (e != 0) {
     files.Abandon(handle);
@@ -68,8 +66,8 @@ std::string ReadLevelInput(const std::string& name, ToolFiles& files) {
   }
   if (const auto closed = files.Close(handle); closed != 0) FileFailed(name, closed);
   // A file that shrank while it was read is as much not a level as a short one.
-  if (size != kLevelBytes || got != kLevelBytes)
-    throw ToolError(NotALevel(name, size == kLevelBytes ? got : size));
+  if (size != kLevelFileBytes || got != kLevelFileBytes)
+    throw ToolError(NotALevel(name, size == kLevelFileBytes ? got : size));
   return bytes;
 }
 

@@ -1,8 +1,10 @@
 #include "tool/level_commands.h"
 
-#include "editor/level.h"
-#include "files/export_level.h"
+#include <string>
+
 #include "files/binary_level.h"
+#include "files/export_level.h"
+#include "level/level.h"
 #include "render/compose.h"
 #include "tool/check.h"
 #include "tool/info.h"
@@ -34,8 +36,9 @@ void CursorOption(const Run& run) {
   }
   if (parts.size() != 3 || parts[0] < 1 || parts[0] > kColumns || parts[1] < 1 ||
       parts[1] > kRows || parts[2] < 0 || parts[2] > kLastCode)
-    throw UsageError("render: --cursor is X,Y,CODE with X 1..20, Y 1..22 and CODE 0..23, not '" +
-                     *value + "'");
+    throw UsageError("render: --cursor is X,Y,CODE with X 1.." + std::to_string(kColumns) +
+                     ", Y 1.." + std::to_string(kRows) + " and CODE 0.." +
+                     std::to_string(kLastCode) + ", not '" + *value + "'");
   Edit_X = static_cast<std::uint16_t>(parts[0]);
   Edit_Y = static_cast<std::uint16_t>(parts[1]);
   Current = static_cast<std::uint8_t>(parts[2]);

@@ -2,14 +2,14 @@
 
 #include <filesystem>
 
-#include "editor/level.h"
 #include "files/binary_level.h"
+#include "level/level.h"
 #include "tool/input.h"
-#include "tool/layer_data.h"
+#include "tool/maps/layer_data.h"
+#include "tool/maps/tileset_file.h"
+#include "tool/maps/tmx.h"
+#include "tool/maps/world.h"
 #include "tool/picture.h"
-#include "tool/tileset_file.h"
-#include "tool/tmx.h"
-#include "tool/world.h"
 
 namespace tavro::level_tool {
 

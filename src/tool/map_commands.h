@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "tool/command_run.h"
-#include "tool/tiled_map.h"
+#include "tool/maps/tiled_map.h"
 
 namespace tavro::level_tool {
 

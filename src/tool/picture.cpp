@@ -4,7 +4,7 @@
 #include "platform/host/scale.h"
 #include "render/frame_buffer.h"
 #include "render/tiles.h"
-#include "tool/tiled_map.h"
+#include "tool/maps/tiled_map.h"
 
 namespace tavro::level_tool {
 

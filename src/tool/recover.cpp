@@ -7,10 +7,10 @@
 #include <iterator>
 #include <optional>
 
-#include "editor/level.h"
 #include "files/binary_level.h"
 #include "files/export_level.h"
 #include "files/recovery_copy.h"
+#include "level/level.h"
 #include "platform/host/posix_recovery.h"
 #include "tool/cli.h"
 #include "tool/tool_error.h"
@@ -157,15 +157,6 @@ std::vector<const Found*> Stale(const std::vector<const Found*>& found, const st
 void Remove(Copies& copies, const Found& f) {
   std::string problem;
   if (!copies.host.RemoveFile(f.path, problem)) throw ToolError(f.path + ": " + problem);
-}
-
-// Runs the editor's code on `file`; its fatal error becomes the tool's, naming the file.
-void OnFile(const std::string& file, void (*f)()) {
-  try {
-    f();
-  } catch (const FatalExit& e) {
-    throw ToolError(FatalMessage(e, file));
-  }
 }
 
 // Through the editor's own save, so that the files are exactly what S would write.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/video.h"
 #include "render/compose.h"
 #include "tool/picture.h"
 
@@ -17,7 +18,7 @@ constexpr std::uint8_t kFrameGrey = 128;
 
 SheetBuilder::SheetBuilder(int count, int columns, int scale, bool aspect)
     : columns_(std::min(columns, count)), scale_(scale), aspect_(aspect) {
-  const Image probe = FrameImage(std::vector<std::uint8_t>(64000).data(), scale, aspect);
+  const Image probe = FrameImage(std::vector<std::uint8_t>(kFrameBytes).data(), scale, aspect);
   const int rows = (count + columns_ - 1) / columns_;
   image_.width = kFrame + columns_ * (probe.width + kFrame);
   image_.height = kFrame + rows * (probe.height + kFrame);

@@ -1,7 +1,7 @@
 #include "tool/text_commands.h"
 
-#include "editor/level.h"
 #include "files/binary_level.h"
+#include "level/level.h"
 #include "tool/diff.h"
 #include "tool/input.h"
 #include "tool/text_form.h"

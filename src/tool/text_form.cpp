@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "editor/level.h"
+#include "level/level.h"
 #include "platform/utf8.h"
 #include "tool/markers.h"
 #include "tool/tool_error.h"

@@ -9,6 +9,7 @@
 #include "platform/host/posix_console.h"
 #include "platform/host/posix_files.h"
 #include "platform/platform.h"
+#include "tool/tool_error.h"
 
 namespace tavro::level_tool {
 
@@ -142,6 +143,14 @@ std::string FatalMessage(const FatalExit& e, std::string_view file) {
   if (const auto at = e.line.find(" at "); at != std::string::npos)
     where = e.line.substr(at, e.line.find('.', at) - at);
   return std::string(text->text) + " (error " + std::to_string(e.status) + where + ")";
+}
+
+void OnFile(std::string_view file, void (*f)()) {
+  try {
+    f();
+  } catch (const FatalExit& e) {
+    throw ToolError(FatalMessage(e, file));
+  }
 }
 
 }  // namespace tavro::level_tool

@@ -94,4 +94,7 @@ class ToolPlatform {
 // (empty when it worked on none), e.g. "LEVEL1.RAW: file too short (error 100)".
 std::string FatalMessage(const FatalExit& e, std::string_view file);
 
+// Runs the editor's code `f` on `file`; its fatal error becomes the tool's, naming the file.
+void OnFile(std::string_view file, void (*f)());
+
 }  // namespace tavro::level_tool

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "editor/edit_level.h"
-#include "editor/level.h"
 #include "editor/program.h"
 #include "fuzz/reference.h"
+#include "level/level.h"
 #include "platform/platform.h"
 #include "platform/video.h"
 #include "render/frame_buffer.h"

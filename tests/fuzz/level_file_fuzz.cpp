@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "editor/level.h"
 #include "editor/program.h"
 #include "files/binary_level.h"
 #include "files/export_level.h"
 #include "fuzz/reference.h"
+#include "level/level.h"
 #include "render/compose.h"
 #include "render/frame_buffer.h"
 #include "support/fake_platform.h"

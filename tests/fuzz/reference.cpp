@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "editor/level.h"
+#include "level/level.h"
 #include "render/tile_patterns.h"
 
 namespace tavro::fuzz {

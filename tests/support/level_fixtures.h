@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "editor/level.h"
+#include "level/level.h"
 
 namespace tavro::testing {
 

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "editor/level.h"
 #include "editor/program.h"
+#include "level/level.h"
 #include "support/fake_platform.h"
 #include "support/file_faults.h"
 #include "support/golden.h"

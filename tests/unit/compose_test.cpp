@@ -6,8 +6,8 @@
 #include <set>
 #include <utility>
 
-#include "editor/level.h"
 #include "editor/program.h"
+#include "level/level.h"
 #include "platform/video.h"
 #include "support/fake_platform.h"
 #include "support/scoped_buffer.h"

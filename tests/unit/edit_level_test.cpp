@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "editor/level.h"
 #include "editor/program.h"
+#include "level/level.h"
 #include "support/fake_platform.h"
 #include "support/host_files.h"
 #include "support/run_process.h"

@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "editor/level.h"
 #include "editor/program.h"
 #include "files/binary_level.h"
+#include "level/level.h"
 #include "support/fake_platform.h"
 #include "support/file_faults.h"
 #include "support/golden.h"

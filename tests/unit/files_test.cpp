@@ -170,6 +170,16 @@ TEST(Files, TheErrorLineNamesTheCheckThatFoundIt) {
 
 // The host's errno, given to the first call of a create or of an open, and the number the
 // user sees.
+// What must be neither read nor replaced as a level: a read-only file, a folder and a named
+// pipe under level names, and a plain file where a folder is wanted.
+void MakeHostileFolder(TempDir& dir) {
+  WriteBytes(dir / "READONLY.RAW", "abc");
+  fs::permissions(dir / "READONLY.RAW", fs::perms(0444));
+  WriteBytes(dir / "FILE", "");
+  fs::create_directory(dir / "DIR.RAW");
+  ASSERT_EQ(mkfifo((dir / "PIPE.RAW").c_str(), 0666), 0);
+}
+
 TEST(PosixFiles, HostErrorsBecomeTheirNumbers) {
   // clang-format off
   const std::pair<int, int> cases[] = {
@@ -198,11 +208,7 @@ TEST(PosixFiles, HostErrorsBecomeTheirNumbers) {
 
 TEST(PosixFiles, OpenRefusesWhatCannotBeReadAndWritten) {
   TempDir dir;
-  WriteBytes(dir / "READONLY.RAW", "abc");
-  fs::permissions(dir / "READONLY.RAW", fs::perms(0444));
-  WriteBytes(dir / "FILE", "");
-  fs::create_directory(dir / "DIR.RAW");
-  ASSERT_EQ(mkfifo((dir / "PIPE.RAW").c_str(), 0666), 0);
+  ASSERT_NO_FATAL_FAILURE(MakeHostileFolder(dir));
   const std::pair<std::string, int> cases[] = {
       {"MISSING.RAW", 2},       {"NODIR/LEVEL.RAW", 3}, {"FILE/LEVEL.RAW", 3},
       {"READONLY.RAW", 5},      {"DIR.RAW", 5},         {"PIPE.RAW", 5},
@@ -247,11 +253,7 @@ TEST(PosixFiles, AFileTheHostWillNotLetUsWriteIsReadOnlyToo) {
 
 TEST(PosixFiles, CreateRefusesWhatMustNotBeReplaced) {
   TempDir dir;
-  WriteBytes(dir / "READONLY.RAW", "abc");
-  fs::permissions(dir / "READONLY.RAW", fs::perms(0444));
-  WriteBytes(dir / "FILE", "");
-  fs::create_directory(dir / "DIR.RAW");
-  ASSERT_EQ(mkfifo((dir / "PIPE.RAW").c_str(), 0666), 0);
+  ASSERT_NO_FATAL_FAILURE(MakeHostileFolder(dir));
   const std::pair<std::string, int> cases[] = {
       {"READONLY.RAW", 5}, {"DIR.RAW", 5},         {"PIPE.RAW", 5},
       {"NODIR/LEVEL.RAW", 3}, {"FILE/LEVEL.RAW", 3},

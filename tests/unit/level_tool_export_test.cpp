@@ -5,14 +5,14 @@
 #include <filesystem>
 
 #include "editor/edit_level.h"
-#include "editor/level.h"
 #include "editor/program.h"
+#include "level/level.h"
 #include "support/fake_platform.h"
 #include "support/golden.h"
 #include "support/host_files.h"
 #include "support/level_tool_process.h"
-#include "support/tool_levels.h"
 #include "support/scoped_buffer.h"
+#include "support/tool_levels.h"
 
 namespace tavro {
 namespace {

@@ -14,7 +14,7 @@
 #include "support/host_files.h"
 #include "support/level_tool_process.h"
 #include "support/tool_levels.h"
-#include "tool/layer_data.h"
+#include "tool/maps/layer_data.h"
 
 namespace tavro {
 namespace {

@@ -6,14 +6,14 @@
 #include <filesystem>
 #include <functional>
 
-#include "editor/level.h"
+#include "level/level.h"
 #include "support/host_files.h"
 #include "support/level_tool_process.h"
 #include "support/tool_levels.h"
-#include "tool/layer_data.h"
-#include "tool/tiled_json.h"
-#include "tool/tiled_map.h"
-#include "tool/tmx.h"
+#include "tool/maps/layer_data.h"
+#include "tool/maps/tiled_json.h"
+#include "tool/maps/tiled_map.h"
+#include "tool/maps/tmx.h"
 #include "tool/tool_error.h"
 
 namespace tavro {
@@ -22,6 +22,7 @@ namespace {
 using level_tool::LevelOfMap;
 using level_tool::MapOfLevel;
 using level_tool::ReadTiledJson;
+using level_tool::ReadTiledJsonTileset;
 using level_tool::ReadTmx;
 using level_tool::TiledMap;
 using level_tool::ToolError;
@@ -340,6 +341,17 @@ TEST(LevelToolMaps, JsonTextThatIsNoMapIsRefused) {
     else
       EXPECT_EQ(got, refusal);
   }
+}
+
+TEST(LevelToolMaps, JsonTextThatIsNoTilesetIsRefused) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"[1, 2]", "not a Tiled JSON tile set: the text is a list, not an object"},
+      {"{\"type\": \"map\"}",
+       "not a Tiled JSON tile set: its \"type\" is \"map\", not \"tileset\""},
+      {"{\"type\": 5}", "the tile set's \"type\" is 5, not a string"},
+  };
+  for (const auto& [text, refusal] : cases)
+    EXPECT_EQ(Refusal([&] { (void)ReadTiledJsonTileset(text); }), refusal) << text;
 }
 
 TEST(LevelToolMaps, FromMapRefusalsNameTheMapAndWriteNothing) {

@@ -9,10 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "editor/level.h"
 #include "editor/program.h"
 #include "files/export_level.h"
 #include "files/recovery_copy.h"
+#include "level/level.h"
 #include "support/fake_platform.h"
 #include "support/host_files.h"
 #include "support/run_process.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "editor/level.h"
+#include "level/level.h"
 #include "render/compose.h"
 #include "render/frame_buffer.h"
 #include "render/tile_patterns.h"

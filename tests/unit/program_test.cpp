@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/level.h"
+#include "level/level.h"
 #include "support/fake_platform.h"
 
 namespace tavro {

@@ -12,8 +12,8 @@
 #include <optional>
 
 #include "editor/edit_level.h"
-#include "editor/level.h"
 #include "editor/program.h"
+#include "level/level.h"
 #include "support/fake_platform.h"
 #include "support/file_faults.h"
 #include "support/host_files.h"

@@ -1,6 +1,6 @@
 #pragma once
-// The program's icon: the Mok's start marker as the editor draws it, in its palette colour on
-// black, each sprite pixel a square block of the icon's.
+// The program's icon in true colour, for the window and the icon theme's files: the picture
+// render/ draws, through the palette.
 
 #include <array>
 #include <cstdint>

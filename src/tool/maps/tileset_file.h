@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "tool/tiled_map.h"
+#include "tool/maps/tiled_map.h"
 
 namespace tavro::level_tool {
 

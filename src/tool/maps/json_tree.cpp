@@ -1,4 +1,4 @@
-#include "tool/json_tree.h"
+#include "tool/maps/json_tree.h"
 
 #include <nlohmann/json.hpp>
 #include <set>

@@ -1,4 +1,4 @@
-#include "tool/map_numbers.h"
+#include "tool/maps/map_numbers.h"
 
 #include <charconv>
 #include <climits>

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "tool/tiled_map.h"
+#include "tool/maps/tiled_map.h"
 
 namespace tavro::level_tool {
 

@@ -1,9 +1,9 @@
-#include "tool/tiled_map.h"
+#include "tool/maps/tiled_map.h"
 
 #include <array>
 #include <cmath>
 
-#include "editor/level.h"
+#include "level/level.h"
 #include "tool/bloc_codes.h"
 #include "tool/markers.h"
 #include "tool/quote.h"

@@ -1,12 +1,12 @@
-#include "tool/tiled_json.h"
+#include "tool/maps/tiled_json.h"
 
 #include <climits>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "tool/json_tree.h"
-#include "tool/layer_data.h"
-#include "tool/map_numbers.h"
+#include "tool/maps/json_tree.h"
+#include "tool/maps/layer_data.h"
+#include "tool/maps/map_numbers.h"
 #include "tool/quote.h"
 #include "tool/tool_error.h"
 
@@ -162,6 +162,22 @@ TiledLayer ReadObjectLayer(const Reader& r, const JsonValue& j, const std::strin
   return layer;
 }
 
+// The document's root, an object whose "type", where it has one, is `type`: else a ToolError
+// that it is not a `file` ("Tiled JSON map"). `what` names the root in later messages.
+const JsonValue& RootObject(const Reader& r, const JsonDocument& doc, const std::string& file,
+                            const char* type, const std::string& what) {
+  const JsonValue& j = doc.root();
+  if (j.kind != Kind::kObject)
+    throw ToolError("not a " + file + ": the text is " + Described(j) + ", not an object");
+  if (r.Find(j, "type") != nullptr) {
+    const std::string found = r.StringMember(j, "type", what);
+    if (found != type)
+      throw ToolError("not a " + file + ": its \"type\" is " + Quoted(found) + ", not \"" + type +
+                      "\"");
+  }
+  return j;
+}
+
 }  // namespace
 
 std::string WriteTiledJson(const TiledMap& map) {
@@ -266,14 +282,7 @@ std::string WriteTiledJson(const TiledMap& map) {
 TiledMap ReadTiledJson(std::string_view text) {
   const JsonDocument doc(text);
   const Reader r(doc);
-  const JsonValue& j = doc.root();
-  if (j.kind != Kind::kObject)
-    throw ToolError("not a Tiled JSON map: the text is " + Described(j) + ", not an object");
-  if (r.Find(j, "type") != nullptr) {
-    const std::string type = r.StringMember(j, "type", "the map");
-    if (type != "map")
-      throw ToolError("not a Tiled JSON map: its \"type\" is " + Quoted(type) + ", not \"map\"");
-  }
+  const JsonValue& j = RootObject(r, doc, "Tiled JSON map", "map", "the map");
   TiledMap map;
   map.orientation = r.StringMember(j, "orientation", "the map");
   map.infinite = r.BoolMember(j, "infinite", "the map");
@@ -313,16 +322,7 @@ TiledMap ReadTiledJson(std::string_view text) {
 TiledTileset ReadTiledJsonTileset(std::string_view text) {
   const JsonDocument doc(text);
   const Reader r(doc);
-  const JsonValue& j = doc.root();
-  if (j.kind != Kind::kObject)
-    throw ToolError("not a Tiled JSON tile set: the text is " + Described(j) + ", not an object");
-  if (r.Find(j, "type") != nullptr) {
-    const std::string type = r.StringMember(j, "type", "the tile set");
-    if (type != "tileset")
-      throw ToolError("not a Tiled JSON tile set: its \"type\" is " + Quoted(type) +
-                      ", not \"tileset\"");
-  }
-  return ReadTileset(r, j);
+  return ReadTileset(r, RootObject(r, doc, "Tiled JSON tile set", "tileset", "the tile set"));
 }
 
 }  // namespace tavro::level_tool

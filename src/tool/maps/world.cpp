@@ -1,9 +1,9 @@
-#include "tool/world.h"
+#include "tool/maps/world.h"
 
 #include <nlohmann/json.hpp>
 
-#include "editor/level.h"
-#include "tool/tiled_map.h"
+#include "level/level.h"
+#include "tool/maps/tiled_map.h"
 
 namespace tavro::level_tool {
 

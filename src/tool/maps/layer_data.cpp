@@ -1,4 +1,4 @@
-#include "tool/layer_data.h"
+#include "tool/maps/layer_data.h"
 
 #include <zlib.h>
 #include <zstd.h>

@@ -57,7 +57,7 @@ extern std::uint8_t MokX, MokY, GaX, GaY, GbX, GbY, GcX, GcY, GdX, GdY;
 struct StartMarker {
   std::uint8_t& x;
   std::uint8_t& y;
-  std::uint8_t colour;     // the sprite's colour is this + 5
+  std::uint8_t colour;     // the base of the sprite's colour (MarkerIndex)
   std::string_view id;     // the object's name in a map file
   std::string_view title;  // in messages
 };

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/level.h"
-#include "tool/layer_data.h"
+#include "level/level.h"
+#include "tool/maps/layer_data.h"
 
 namespace tavro::level_tool {
 

@@ -1,12 +1,12 @@
-#include "tool/tmx.h"
+#include "tool/maps/tmx.h"
 
 #include <charconv>
 #include <pugixml.hpp>
 #include <set>
 #include <sstream>
 
-#include "tool/layer_data.h"
-#include "tool/map_numbers.h"
+#include "tool/maps/layer_data.h"
+#include "tool/maps/map_numbers.h"
 #include "tool/numbers.h"
 #include "tool/quote.h"
 #include "tool/tool_error.h"

@@ -1,4 +1,4 @@
-#include "editor/level.h"
+#include "level/level.h"
 
 namespace tavro {
 

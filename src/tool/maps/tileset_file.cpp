@@ -1,12 +1,12 @@
-#include "tool/tileset_file.h"
+#include "tool/maps/tileset_file.h"
 
 #include <filesystem>
 
 #include "tool/bounded_input.h"
 #include "tool/cli.h"
+#include "tool/maps/tiled_json.h"
+#include "tool/maps/tmx.h"
 #include "tool/quote.h"
-#include "tool/tiled_json.h"
-#include "tool/tmx.h"
 #include "tool/tool_error.h"
 
 namespace tavro::level_tool {
