@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <map>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,6 +72,18 @@ class LevelToolRecover : public ::testing::Test {
     WriteBytes(path, EncodeRecoveryCopy({level, LevelPath(), std::time(nullptr) - age, pid}));
     return path;
   }
+  // The copy held as a running editor holds its own: locked until the test ends.
+  std::string KeepLive(unsigned slot, std::int64_t age = 120) {
+    const std::string path = Keep(getpid(), slot, age);
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+    held.push_back(fd);
+    return path;
+  }
+  void TearDown() override {
+    for (const int fd : held) close(fd);
+  }
   ProcessResult Tool(const std::vector<std::string>& args,
                      std::map<std::string, std::string> env = {}) {
     std::vector<std::string> argv = {TAVRO_LEVEL_BINARY, "recover"};
@@ -85,6 +99,7 @@ class LevelToolRecover : public ::testing::Test {
   TempDir dir;
   TempDir state;
   LevelBytes level{};
+  std::vector<int> held;
 };
 
 TEST_F(LevelToolRecover, RestoresBothFilesAsTheEditorsSaveAndRemovesTheCopy) {
@@ -119,7 +134,7 @@ TEST_F(LevelToolRecover, OutputElsewhereKeepsTheCopy) {
 }
 
 TEST_F(LevelToolRecover, ACopyWhoseEditorStillRunsIsRefused) {
-  const std::string copy = Keep(getpid());
+  const std::string copy = KeepLive(1);
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"LEVEL1"}, {"LEVEL1", "-o", "X.RAW"}, {"--discard", "LEVEL1"}}) {
     SCOPED_TRACE(args.back());
@@ -153,7 +168,7 @@ TEST_F(LevelToolRecover, ListTellsAgeOwnerAndDifference) {
   on_disk[439] = 2;
   on_disk[441] = 12;  // the Mok one row down
   WriteBytes(dir / "LEVEL1.RAW", AsString(on_disk));
-  const std::string live = Keep(getpid(), 2, 7200);
+  const std::string live = KeepLive(2, 7200);
   const ProcessResult r = Tool({"--list"}, {{"TAVRO_RECOVERY", "0"}});
   EXPECT_EQ(r.status, 0) << r.err;
   const std::string differ = ", 2 cells and 1 start position differ from the level file on disk\n";

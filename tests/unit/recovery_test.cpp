@@ -229,11 +229,11 @@ TEST_F(RecoveryTest, StartingTellsOfAnEarlierCopyAndDoesNotLoadIt) {
 TEST_F(RecoveryTest, StartingBesideALiveEditorOrSeveralCopiesSaysSo) {
   RecoveryCopy live{NewLevel(), LevelPath(), recovery().now - 7200, 77};
   recovery().files[CopyPath()] = EncodeRecoveryCopy(live);
-  recovery().running.insert(77);
+  recovery().in_use.insert(CopyPath());
   {
     FakePlatform fresh;
     fresh.recovery.files = recovery().files;
-    fresh.recovery.running = recovery().running;
+    fresh.recovery.in_use = recovery().in_use;
     fresh.Type("q");
     EXPECT_EQ(fresh.ExitStatusOf([&] { ProgramEntry({Name()}); }), 0);
     EXPECT_EQ(fresh.recovery.stderr_text,
@@ -257,7 +257,7 @@ TEST_F(RecoveryTest, ACopyOfAnotherEditorIsNeverTouched) {
   const RecoveryCopy other{NewLevel(), LevelPath(), recovery().now, 77};
   const std::string theirs = EncodeRecoveryCopy(other);
   recovery().files[CopyPath()] = theirs;
-  recovery().running.insert(77);
+  recovery().in_use.insert(CopyPath());
   platform.Type("7\r");
   ThenIdle(
       [&] {
