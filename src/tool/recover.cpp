@@ -80,9 +80,9 @@ struct Copies {
       if (!name.ends_with(kRecoverySuffix)) continue;
       const std::string path = folder + "/" + name;
       const CopyFile file = host.ReadCopy(path, kMaxRecoveryCopyBytes);
-      // Unlike DOS: [hostile-copies] a file of the folder that is no ordinary file of the
-      // user's, or larger than any copy, is never waited for nor read whole: it is named
-      // and passed over, and the other copies are still found.
+      // A file of the folder that is no ordinary file of the user's, or larger than any
+      // copy, is never waited for nor read whole: it is named and passed over, and the
+      // other copies are still found.
       if (file.state == CopyFile::State::kSkipped)
         host.WriteStderr("tavro-level: recovery copy " + ShownText(path) + " skipped: " +
                          file.problem + "\n");

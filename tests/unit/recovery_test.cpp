@@ -271,6 +271,23 @@ TEST_F(RecoveryTest, ACopyOfAnotherEditorIsNeverTouched) {
   EXPECT_EQ(recovery().files.at(CopyPath()), theirs);
 }
 
+// A file of the folder that is no copy to read is named once, and the copy beside it is
+// still found.
+TEST_F(RecoveryTest, AFileThatIsNoCopyIsNamedAndPassedOver) {
+  const std::string pipe = std::string(FakeRecovery::kFolder) + "/pipe\x1b[2J.recovery";
+  recovery().skipped[pipe] = "not an ordinary file";
+  recovery().files[pipe] = "";
+  recovery().files[CopyPath()] =
+      EncodeRecoveryCopy({NewLevel(), LevelPath(), recovery().now - 60, 77});
+  platform.Type("q");
+  EXPECT_EQ(RunEditor(), 0);
+  EXPECT_EQ(recovery().stderr_text,
+            "recovery copy " + std::string(FakeRecovery::kFolder) +
+                "/pipe\\x1b[2J.recovery skipped: not an ordinary file\n"
+                "unsaved changes to " + Name() + " from 1 minute ago are kept in " + CopyPath() +
+                "; `tavro-level recover " + Name() + "` restores them\n");
+}
+
 TEST_F(RecoveryTest, TurnedOffThereIsNoCopyAndNothingSaidButTheMarkerStays) {
   recovery().folder_state = RecoveryFolder::State::kOff;
   platform.Type("5\rq");

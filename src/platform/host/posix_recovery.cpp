@@ -68,8 +68,8 @@ RecoveryFolder PosixRecovery::Folder() {
     folder.problem = Problem(error);
     return folder;
   }
-  // Unlike DOS: [own-state-folder] a folder that another user owns or may write to could
-  // hold copies planted by them; it is not used at all.
+  // A folder that another user owns or may write to could hold copies planted by them; it
+  // is not used at all.
   if (std::string foreign = ForeignFolder(folder.path); !foreign.empty()) {
     folder.state = RecoveryFolder::State::kFailed;
     folder.problem = std::move(foreign);
