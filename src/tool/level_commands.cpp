@@ -43,8 +43,16 @@ void CursorOption(const Run& run) {
 
 }  // namespace
 
+std::string ExportOutput(const Run& run, const std::string& input) {
+  return run.Output(input, WithoutExtension(input, ".RAW") + ".LEV");
+}
+
+std::string RenderOutput(const Run& run, const std::string& input) {
+  return run.Output(input, WithoutExtension(input, ".RAW") + ".png");
+}
+
 int Export(const Run& run, const std::string& input) {
-  const std::string out = run.Output(input, WithoutExtension(input, ".RAW") + ".LEV");
+  const std::string out = ExportOutput(run, input);
   RefuseOverwrite(input, out);
   LoadInput(run, input);
   WriteWithEditor(run, StrFile1, out, ExportLevel);
@@ -54,7 +62,7 @@ int Export(const Run& run, const std::string& input) {
 int Render(const Run& run, const std::string& input) {
   const int scale = ScaleOption(run);
   CursorOption(run);
-  const std::string out = run.Output(input, WithoutExtension(input, ".RAW") + ".png");
+  const std::string out = RenderOutput(run, input);
   RefuseBinaryOnTerminal(run, out, "a PNG picture is");
   RefuseOverwrite(input, out);
   LoadInput(run, input);

@@ -138,9 +138,8 @@ std::uint16_t PosixFiles::Close(int handle) {
   // file goes.
   const PlaceEnd end = PutInPlace(
       calls, r.file, {.how = Placement::kReplace, .set_mode = r.keep_mode, .mode = r.mode});
-  if (end.error == 0) return 0;
-  last_close_in_place = end.in_place;
-  return FileErrorNumber(end.error);
+  last_close_in_place = end.error != 0 && end.in_place;
+  return end.error == 0 ? 0 : FileErrorNumber(end.error);
 }
 
 void PosixFiles::Abandon(int handle) {

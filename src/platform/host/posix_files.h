@@ -36,8 +36,8 @@ class PosixFiles final : public FileHost {
   // Open asks for write access too, as the editor's load always has, so that a read-only
   // level cannot be opened. tavro-level only reads the levels it opens and turns this off.
   bool open_asks_write = true;
-  // The last Close that failed had put its file in place already: only the sync of its
-  // folder failed, so the file may not survive a power cut.
+  // The last Close failed after it had put its file in place: only the sync of its folder
+  // failed, so the file may not survive a power cut.
   bool last_close_in_place = false;
 
  private:
