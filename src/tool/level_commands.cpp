@@ -111,13 +111,19 @@ int Sheet(const Run& run) {
   for (const std::string& input : run.line.files) RefuseOverwrite(input, *o);
   SheetBuilder sheet(static_cast<int>(run.line.files.size()), columns, scale,
                      run.line.flags.contains("aspect"));
-  // Nothing is written unless every level could be read.
-  for (const std::string& input : run.line.files) {
+  // Every level that cannot be read is named, as the other commands do; the picture is
+  // written only when all could be, and only then are the places of the levels told.
+  std::string places;
+  const int status = ForEachInput(run, [&](const std::string& input) {
     LoadInput(run, input);
     const SheetPlace place = sheet.Add(run.platform.video());
-    run.out << place.row << "," << place.column << ": " << ShownInput(input) << "\n";
-  }
+    places += std::to_string(place.row) + "," + std::to_string(place.column) + ": " +
+              ShownInput(input) + "\n";
+    return 0;
+  });
+  if (status != 0) return status;
   WriteOutput(run, *o, EncodePng(sheet.image()));
+  run.out << places;
   return 0;
 }
 

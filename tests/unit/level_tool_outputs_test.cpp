@@ -137,7 +137,6 @@ TEST(LevelToolOutputs, ToTmxPutsTheMapInPlaceLastAndRemovesOnlyWhatItMadeNew) {
   line.files = {dir / "L.RAW"};
   std::ostringstream out, err;
   level_tool::ToolPlatform platform;
-  FileFaults faults(platform.files().host());
   const level_tool::Run run{line, out, err, false, platform, "to-tmx"};
   std::vector<std::string> renamed;
   auto& rename = platform.files().host().calls.rename;
