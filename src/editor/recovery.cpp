@@ -56,8 +56,8 @@ std::string RestoreHint() {
 }
 
 std::string KeptLine() {
-  return "unsaved changes to " + Shown(session.name) + " are kept in " +
-         Shown(session.copy_path) + "; " + RestoreHint() + "\n";
+  return "unsaved changes to " + Shown(session.name) + " are kept in " + Shown(session.copy_path) +
+         "; " + RestoreHint() + "\n";
 }
 
 void SayFailureOnce(const std::string& where, const std::string& problem) {
@@ -112,8 +112,7 @@ void SayWhereTheChangesAre() {
   } else {
     Host().WriteStderr("the last changes to " + Shown(session.name) +
                        " could not be kept; earlier unsaved ones are in " +
-                       Shown(session.copy_path) +
-                       "; " + RestoreHint() + "\n");
+                       Shown(session.copy_path) + "; " + RestoreHint() + "\n");
   }
 }
 
@@ -145,9 +144,9 @@ void TellOfEarlierCopies() {
   const Earlier& newest = copies.front();
   const std::string age = DescribeAge(Host().Now() - newest.copy.time) + " ago";
   if (copies.size() > 1) {
-    Host().WriteStderr(std::to_string(copies.size()) + " recovery copies of " + Shown(session.name) +
-                       " are kept in " + ShownText(session.folder) + ", the newest from " + age +
-                       "; `tavro-level recover --list` shows them\n");
+    Host().WriteStderr(std::to_string(copies.size()) + " recovery copies of " +
+                       Shown(session.name) + " are kept in " + ShownText(session.folder) +
+                       ", the newest from " + age + "; `tavro-level recover --list` shows them\n");
   } else if (newest.in_use) {
     Host().WriteStderr(Shown(session.name) + " is open in another editor (process " +
                        std::to_string(newest.copy.pid) + "), whose unsaved changes are kept in " +

@@ -84,8 +84,8 @@ struct Copies {
       // copy, is never waited for nor read whole: it is named and passed over, and the
       // other copies are still found.
       if (file.state == CopyFile::State::kSkipped)
-        host.WriteStderr("tavro-level: recovery copy " + ShownText(path) + " skipped: " +
-                         file.problem + "\n");
+        host.WriteStderr("tavro-level: recovery copy " + ShownText(path) +
+                         " skipped: " + file.problem + "\n");
       if (file.state != CopyFile::State::kRead) continue;
       if (const auto copy = DecodeRecoveryCopy(file.bytes))
         all.push_back({path, *copy, file.in_use});
@@ -140,9 +140,9 @@ int List(Copies& copies, std::ostream& out) {
   if (copies.all.empty()) out << "no recovery copies in " << ShownText(copies.folder) << "\n";
   const std::int64_t now = copies.host.Now();
   for (const Found& f : copies.all) {
-    out << ShownText(f.copy.level_path) << ": from " << DescribeAge(now - f.copy.time) << " ago, editor "
-        << f.copy.pid << (f.running ? " still running" : " ended") << ", " << Difference(f.copy)
-        << "\n  " << ShownText(f.path) << "\n";
+    out << ShownText(f.copy.level_path) << ": from " << DescribeAge(now - f.copy.time)
+        << " ago, editor " << f.copy.pid << (f.running ? " still running" : " ended") << ", "
+        << Difference(f.copy) << "\n  " << ShownText(f.path) << "\n";
   }
   return 0;
 }
@@ -177,8 +177,7 @@ std::vector<const Found*> Stale(const std::vector<const Found*>& found, const st
 
 void Remove(Copies& copies, const Found& f) {
   std::string problem;
-  if (!copies.host.RemoveFile(f.path, problem))
-    throw ToolError(ShownText(f.path) + ": " + problem);
+  if (!copies.host.RemoveFile(f.path, problem)) throw ToolError(ShownText(f.path) + ": " + problem);
 }
 
 // Runs the editor's code on `file`; its fatal error becomes the tool's, naming the file.

@@ -50,7 +50,7 @@ class FakeRecovery final : public RecoveryHost {
   std::map<std::string, std::string> files;   // by path, in kFolder
   std::set<std::string> in_use;               // copies an editor that runs holds
   std::map<std::string, std::string> skipped;  // files that are no copy to read, and why
-  std::string held;                           // our copy, in use while it is there
+  std::string held;                            // our copy, in use while it is there
   std::int64_t pid = 4242;
   std::int64_t now = 1'700'000'000;
   std::string stderr_text;

@@ -54,7 +54,8 @@ TEST(LevelToolOutputs, TwoOutputsThatComeToOneFileAreRefusedBeforeAnyIsWritten) 
       {{"to-json", "a/L.RAW", "b/L.RAW", "-o", "out"}, "out/L.json", "out/L.json"},
       // --world or --tileset naming one of the command's own outputs.
       {{"to-tmx", "a/L.RAW", "--world", "a/L.tmx"}, "a/L.tmx", "a/L.tmx"},
-      {{"to-tmx", "a/L.RAW", "--world", "b/../a/L-tiles.png"}, "a/L-tiles.png",
+      {{"to-tmx", "a/L.RAW", "--world", "b/../a/L-tiles.png"},
+       "a/L-tiles.png",
        "b/../a/L-tiles.png"},
       {{"to-json", "a/L.RAW", "--world", "link.world", "-o", "a/L.tmx"}, "a/L.tmx", "link.world"},
       {{"to-tmx", "a/L.RAW", "--tileset", "a/L.tsx", "-o", "a/L.png"}, "a/L.png", "a/L.png"},
@@ -118,8 +119,9 @@ TEST(LevelToolOutputs, AMapAndItsPictureAreInPlaceTogetherOrNotAtAll) {
     if (syncs.contains(k)) {
       EXPECT_EQ(ReadBytes(map), "the map");
       EXPECT_EQ(ReadBytes(picture), "the picture");
-      EXPECT_TRUE(message.ends_with(" while syncing its folder; the file is in place but may "
-                                    "not survive a power cut"))
+      EXPECT_TRUE(
+          message.ends_with(" while syncing its folder; the file is in place but may "
+                            "not survive a power cut"))
           << message;
     } else {
       EXPECT_EQ(dir.Entries(), std::vector<std::string>{}) << message;

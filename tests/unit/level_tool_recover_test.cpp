@@ -212,7 +212,8 @@ TEST_F(LevelToolRecover, HostileFilesInTheFolderAreNamedAndPassedOver) {
          std::filesystem::resize_file(p, std::uintmax_t{3} << 30);
        },
        "too large for a recovery copy (3221225472 bytes)"},
-      {"zero.recovery", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); },
+      {"zero.recovery",
+       [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); },
        "a symbolic link"},
   };
   for (const Case& c : cases) {

@@ -155,9 +155,8 @@ TEST(LevelToolSheet, HoldsEachLevelsPictureInOrder) {
     EXPECT_EQ(sheet->At(x, y), grey) << x << "," << y;
   // Nothing is written or told when a level cannot be read, and each that cannot is named.
   WriteBytes(dir / "SHORT.RAW", "short");
-  const auto bad = RunLevelTool({"sheet", "A.RAW", "MISSING.RAW", "B.RAW", "SHORT.RAW", "-o",
-                                 "bad.png"},
-                                dir.path());
+  const auto bad = RunLevelTool(
+      {"sheet", "A.RAW", "MISSING.RAW", "B.RAW", "SHORT.RAW", "-o", "bad.png"}, dir.path());
   EXPECT_EQ(bad.status, 2);
   EXPECT_EQ(bad.out, "");
   EXPECT_EQ(bad.err,

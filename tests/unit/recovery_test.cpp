@@ -281,11 +281,11 @@ TEST_F(RecoveryTest, AFileThatIsNoCopyIsNamedAndPassedOver) {
       EncodeRecoveryCopy({NewLevel(), LevelPath(), recovery().now - 60, 77});
   platform.Type("q");
   EXPECT_EQ(RunEditor(), 0);
-  EXPECT_EQ(recovery().stderr_text,
-            "recovery copy " + std::string(FakeRecovery::kFolder) +
-                "/pipe\\x1b[2J.recovery skipped: not an ordinary file\n"
-                "unsaved changes to " + Name() + " from 1 minute ago are kept in " + CopyPath() +
-                "; `tavro-level recover " + Name() + "` restores them\n");
+  EXPECT_EQ(recovery().stderr_text, "recovery copy " + std::string(FakeRecovery::kFolder) +
+                                        "/pipe\\x1b[2J.recovery skipped: not an ordinary file\n"
+                                        "unsaved changes to " +
+                                        Name() + " from 1 minute ago are kept in " + CopyPath() +
+                                        "; `tavro-level recover " + Name() + "` restores them\n");
 }
 
 TEST_F(RecoveryTest, TurnedOffThereIsNoCopyAndNothingSaidButTheMarkerStays) {

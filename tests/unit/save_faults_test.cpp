@@ -16,12 +16,12 @@
 #include "editor/edit_level.h"
 #include "editor/level.h"
 #include "editor/program.h"
+#include "platform/host/posix_recovery.h"
 #include "support/fake_platform.h"
 #include "support/file_faults.h"
 #include "support/host_files.h"
 #include "support/level_fixtures.h"
 #include "support/run_process.h"
-#include "platform/host/posix_recovery.h"
 
 namespace tavro {
 namespace {
@@ -153,11 +153,12 @@ TEST(RecoveryCopyFaults, EveryHostCallOfTheCopysWritesFailsInTurn) {
   EXPECT_EQ(calls, (std::vector<std::string>{"open", "fsync", "flock", "link", "unlink", "open",
                                              "fsync", "close", "open", "fsync", "flock", "rename",
                                              "open", "fsync", "close", "close"}));
-  const std::size_t links = 1 + static_cast<std::size_t>(
-                                    std::find(script.begin(), script.end(), "link") - script.begin());
-  const std::size_t renames = 1 + static_cast<std::size_t>(
-                                      std::find(script.begin(), script.end(), "rename") -
-                                      script.begin());
+  const std::size_t links =
+      1 +
+      static_cast<std::size_t>(std::find(script.begin(), script.end(), "link") - script.begin());
+  const std::size_t renames =
+      1 +
+      static_cast<std::size_t>(std::find(script.begin(), script.end(), "rename") - script.begin());
   for (std::size_t k = 1; k <= script.size(); ++k) {
     for (const int error : {ENOSPC, EIO}) {
       SCOPED_TRACE(script[k - 1] + " (call " + std::to_string(k) + ") failing with errno " +
@@ -192,8 +193,8 @@ TEST(RecoveryCopyFaults, EveryHostCallOfTheCopysWritesFailsInTurn) {
           EXPECT_TRUE(names[0].starts_with(".L.recovery.")) << names[0];
           names.erase(names.begin());
         }
-        EXPECT_EQ(names, expected ? std::vector<std::string>{"L.recovery"}
-                                  : std::vector<std::string>{});
+        EXPECT_EQ(names,
+                  expected ? std::vector<std::string>{"L.recovery"} : std::vector<std::string>{});
         EXPECT_EQ(OpenDescriptors(), descriptors + (expected ? 1 : 0));  // the held copy
       }
       EXPECT_EQ(OpenDescriptors(), descriptors);
