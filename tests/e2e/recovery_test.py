@@ -266,6 +266,22 @@ class RecoveryTest(EditorTestCase):
         with open(editor.path("LEVEL1.RAW"), "rb") as f:
             self.assertEqual(f.read(), edited_model().raw())
 
+    def test_a_state_folder_others_may_write_to_is_not_used(self):
+        os.makedirs(self.folder())
+        os.chmod(self.folder(), 0o777)
+        editor = self.start()
+        editor.start_reading()
+        editor.keys(*EDITS)
+        wait_for(lambda: editor.title() == EDITS_TITLE, "the title with its unsaved marker")
+        editor.keys("q")
+        status, out, err = editor.finish()
+        self.assertEqual((status, out), (0, FAREWELL))
+        self.assertRegex(err.decode(), r"^cannot keep a recovery copy of LEVEL1 in %s: the folder "
+                         r"is owned by \S+ \(uid %d\) with mode 0777; it must be your own and "
+                         r"writable by you alone; editing goes on without one\n$" % (
+                             re.escape(self.folder()), os.getuid()))
+        self.assertEqual(os.listdir(self.folder()), [])
+
     def test_turned_off_there_is_no_copy_and_nothing_said(self):
         self.server.env["TAVRO_RECOVERY"] = "0"
         editor = self.start()
