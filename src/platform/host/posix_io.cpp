@@ -30,7 +30,8 @@ std::string Unforeseeable() {
     std::random_device device;
     value = (static_cast<std::uint64_t>(device()) << 32) ^ device();
   } catch (const std::exception&) {
-    value = static_cast<std::uint64_t>(::getpid());
+    static std::uint64_t made = 0;
+    value = (static_cast<std::uint64_t>(::getpid()) << 32) + ++made;
   }
   constexpr char kHex[] = "0123456789abcdef";
   std::string digits(16, '0');

@@ -29,13 +29,13 @@ namespace tavro {
 
 class PosixRecovery final : public RecoveryHost {
  public:
-  RecoveryFolder Folder() override;
-  std::string AbsolutePath(std::string_view name) override;
   PosixRecovery() = default;
-  ~PosixRecovery() override;
+  ~PosixRecovery() override;  // lets go of our copy's lock
   PosixRecovery(const PosixRecovery&) = delete;
   PosixRecovery& operator=(const PosixRecovery&) = delete;
 
+  RecoveryFolder Folder() override;
+  std::string AbsolutePath(std::string_view name) override;
   std::vector<std::string> FileNames(const std::string& folder) override;
   CopyFile ReadCopy(const std::string& path, std::size_t limit) override;
   WriteOutcome WriteFile(const std::string& path, std::string_view bytes, bool claim,
@@ -50,6 +50,7 @@ class PosixRecovery final : public RecoveryHost {
   GetEnv getenv = [](const char* name) {
     return std::getenv(name);
   };
+  // The host calls the copies are read and written with; tests make them fail.
   FileCalls calls = SystemFileCalls();
 
  private:
