@@ -1,12 +1,14 @@
 #include "editor/recovery.h"
 
 #include <string>
+#include <vector>
 
 #include "files/recovery_copy.h"
 #include "level/level.h"
 #include "platform/platform.h"
 #include "platform/process.h"
 #include "platform/recovery.h"
+#include "platform/shown_text.h"
 
 namespace tavro {
 
@@ -35,6 +37,8 @@ Session session;
 
 RecoveryHost& Host() { return *InstalledPlatform().recovery; }
 
+std::string Shown(const std::string& text) { return ShownText(text); }
+
 // The name as the shell takes it back: quoted where it holds anything but plain characters.
 std::string ShellWord(const std::string& word) {
   const bool plain = !word.empty() && word.find_first_not_of(
@@ -48,23 +52,25 @@ std::string ShellWord(const std::string& word) {
 }
 
 std::string RestoreHint() {
-  return "`tavro-level recover " + ShellWord(session.name) + "` restores them";
+  return "`tavro-level recover " + Shown(ShellWord(session.name)) + "` restores them";
 }
 
 std::string KeptLine() {
-  return "unsaved changes to " + session.name + " are kept in " + session.copy_path + "; " +
-         RestoreHint() + "\n";
+  return "unsaved changes to " + Shown(session.name) + " are kept in " + Shown(session.copy_path) +
+         "; " + RestoreHint() + "\n";
 }
 
 void SayFailureOnce(const std::string& where, const std::string& problem) {
   if (session.failure_said) return;
   session.failure_said = true;
-  Host().WriteStderr("cannot keep a recovery copy of " + session.name + " in " + where + ": " +
-                     problem + "; editing goes on without one\n");
+  Host().WriteStderr("cannot keep a recovery copy of " + Shown(session.name) + " in " +
+                     Shown(where) + ": " + problem + "; editing goes on without one\n");
 }
 
 // Writes the shown level into our copy, claiming a name first if we have none.
 void WriteCopy() {
+  if (session.level_path.size() > kMaxLevelPathBytes)
+    return SayFailureOnce(session.folder, "the level's path is too long for a copy");
   const RecoveryCopy copy{session.shown, session.level_path, Host().Now(), Host().ProcessId()};
   const std::string bytes = EncodeRecoveryCopy(copy);
   std::string problem;
@@ -104,43 +110,50 @@ void SayWhereTheChangesAre() {
   if (session.kept == session.shown) {
     Host().WriteStderr(KeptLine());
   } else {
-    Host().WriteStderr("the last changes to " + session.name +
-                       " could not be kept; earlier unsaved ones are in " + session.copy_path +
-                       "; " + RestoreHint() + "\n");
+    Host().WriteStderr("the last changes to " + Shown(session.name) +
+                       " could not be kept; earlier unsaved ones are in " +
+                       Shown(session.copy_path) + "; " + RestoreHint() + "\n");
   }
 }
 
 // The copies of our level that are already there, written by editors before us or beside us.
+// A file of the folder that is no copy to read is named and passed over.
 void TellOfEarlierCopies() {
-  std::vector<RecoveryCopy> copies;
-  std::string newest_path;
+  struct Earlier {
+    RecoveryCopy copy;
+    std::string path;
+    bool in_use;
+  };
+  std::vector<Earlier> copies;  // the newest first
   for (const std::string& file : Host().FileNames(session.folder)) {
     if (!file.ends_with(kRecoverySuffix)) continue;
     const std::string path = session.folder + "/" + file;
-    const auto bytes = Host().ReadFile(path);
-    const auto copy = bytes ? DecodeRecoveryCopy(*bytes) : std::nullopt;
+    const CopyFile read = Host().ReadCopy(path, kMaxRecoveryCopyBytes);
+    if (read.state == CopyFile::State::kSkipped)
+      Host().WriteStderr("recovery copy " + ShownText(path) + " skipped: " + read.problem + "\n");
+    const auto copy =
+        read.state == CopyFile::State::kRead ? DecodeRecoveryCopy(read.bytes) : std::nullopt;
     if (!copy || copy->level_path != session.level_path) continue;
-    if (copies.empty() || copy->time > copies.front().time) {
-      copies.insert(copies.begin(), *copy);
-      newest_path = path;
-    } else {
-      copies.push_back(*copy);
-    }
+    Earlier earlier{*copy, path, read.in_use};
+    if (copies.empty() || copy->time > copies.front().copy.time)
+      copies.insert(copies.begin(), std::move(earlier));
+    else
+      copies.push_back(std::move(earlier));
   }
   if (copies.empty()) return;
-  const RecoveryCopy& newest = copies.front();
-  const std::string age = DescribeAge(Host().Now() - newest.time) + " ago";
+  const Earlier& newest = copies.front();
+  const std::string age = DescribeAge(Host().Now() - newest.copy.time) + " ago";
   if (copies.size() > 1) {
-    Host().WriteStderr(std::to_string(copies.size()) + " recovery copies of " + session.name +
-                       " are kept in " + session.folder + ", the newest from " + age +
-                       "; `tavro-level recover --list` shows them\n");
-  } else if (newest.pid != Host().ProcessId() && Host().ProcessRunning(newest.pid)) {
-    Host().WriteStderr(session.name + " is open in another editor (process " +
-                       std::to_string(newest.pid) + "), whose unsaved changes are kept in " +
-                       newest_path + "\n");
+    Host().WriteStderr(std::to_string(copies.size()) + " recovery copies of " +
+                       Shown(session.name) + " are kept in " + ShownText(session.folder) +
+                       ", the newest from " + age + "; `tavro-level recover --list` shows them\n");
+  } else if (newest.in_use) {
+    Host().WriteStderr(Shown(session.name) + " is open in another editor (process " +
+                       std::to_string(newest.copy.pid) + "), whose unsaved changes are kept in " +
+                       ShownText(newest.path) + "\n");
   } else {
-    Host().WriteStderr("unsaved changes to " + session.name + " from " + age + " are kept in " +
-                       newest_path + "; " + RestoreHint() + "\n");
+    Host().WriteStderr("unsaved changes to " + Shown(session.name) + " from " + age +
+                       " are kept in " + ShownText(newest.path) + "; " + RestoreHint() + "\n");
   }
 }
 

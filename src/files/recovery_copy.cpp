@@ -55,6 +55,7 @@ std::optional<RecoveryCopy> DecodeRecoveryCopy(std::string_view file) {
   const auto time = pid ? TakeNumber(rest, "time") : std::nullopt;
   const auto length = time ? TakeNumber(rest, "path") : std::nullopt;
   if (!length) return std::nullopt;
+  if (*length > static_cast<std::int64_t>(kMaxLevelPathBytes)) return std::nullopt;
   const auto n = static_cast<std::size_t>(*length);
   if (rest.size() != n + 1 + kLevelFileBytes || rest[n] != '\n') return std::nullopt;
   copy.pid = *pid;

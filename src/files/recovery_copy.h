@@ -27,6 +27,13 @@ struct RecoveryCopy {
   bool operator==(const RecoveryCopy&) const = default;
 };
 
+// The longest level path a copy holds, as the host's longest path; and so the largest copy:
+// the first line, three lines of a key and a number of at most 19 digits, the path and the
+// level. A file of any more bytes is not a copy and is never read further.
+inline constexpr std::size_t kMaxLevelPathBytes = 4096;
+inline constexpr std::size_t kMaxRecoveryCopyBytes =
+    17 + 3 * (5 + 19 + 1) + kMaxLevelPathBytes + 1 + kLevelFileBytes;
+
 std::string EncodeRecoveryCopy(const RecoveryCopy& copy);
 // Nothing for a file that is not exactly a copy in this format.
 std::optional<RecoveryCopy> DecodeRecoveryCopy(std::string_view file);

@@ -94,6 +94,7 @@ constexpr auto kSourceFiles = std::to_array<std::string_view>({
     "platform/host/session_bus.cpp",
     "level/level_bytes.cpp",
     "render/icon.cpp",
+    "platform/shown_text.cpp",
 });
 
 bool EndsWithPath(std::string_view path, std::string_view tail) {

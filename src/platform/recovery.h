@@ -1,7 +1,7 @@
 #pragma once
 // What the editor needs of the host to keep a recovery copy of the level while it is being
 // edited: a folder for the copies, whole-file writes that put a file in place at once, and
-// the few facts about processes that tell a live copy from a stale one.
+// whether the editor that keeps a copy still runs.
 
 #include <cstdint>
 #include <optional>
@@ -21,6 +21,19 @@ struct RecoveryFolder {
 
 enum class WriteOutcome : std::uint8_t { kWritten, kTaken, kFailed };
 
+// A file of the folder, as read for a recovery copy.
+struct CopyFile {
+  enum class State : std::uint8_t {
+    kRead,     // bytes holds it whole
+    kGone,     // no file of that name any more
+    kSkipped,  // not a file to read a copy from; problem says why
+  };
+  State state = State::kGone;
+  std::string bytes;
+  bool in_use = false;  // an editor that still runs keeps it
+  std::string problem;
+};
+
 class RecoveryHost {
  public:
   virtual ~RecoveryHost() = default;
@@ -30,16 +43,17 @@ class RecoveryHost {
   virtual std::string AbsolutePath(std::string_view name) = 0;
   // The names (not paths) of the files in `folder`.
   virtual std::vector<std::string> FileNames(const std::string& folder) = 0;
-  // The whole file; nothing when it cannot be read.
-  virtual std::optional<std::string> ReadFile(const std::string& path) = 0;
+  // The file, when it is an ordinary file of the user's own of at most `limit` bytes; a file
+  // of any other kind is never waited for nor read past the limit.
+  virtual CopyFile ReadCopy(const std::string& path, std::size_t limit) = 0;
   // Puts `bytes` in place under `path` at once: a reader sees the old file or the new one,
   // never a part. With `claim`, only where no file of that name is yet (kTaken otherwise),
-  // so that two processes can never take one name. `problem` says why it failed.
+  // so that two processes can never take one name. `problem` says why it failed. The copy
+  // written last is in use (see ReadCopy) until it is removed or this process ends.
   virtual WriteOutcome WriteFile(const std::string& path, std::string_view bytes, bool claim,
                                  std::string& problem) = 0;
   // True when the file is gone afterwards.
   virtual bool RemoveFile(const std::string& path, std::string& problem) = 0;
-  virtual bool ProcessRunning(std::int64_t pid) = 0;
   virtual std::int64_t ProcessId() = 0;
   // Seconds since 1970.
   virtual std::int64_t Now() = 0;

@@ -34,6 +34,8 @@ struct Command {
   std::function<int(const Run&, const std::string&)> each;
   std::function<int(const Run&)> once;
   std::string_view help;
+  // For a command done for each input: where it writes for that input.
+  std::string (*output)(const Run&, const std::string&) = nullptr;
 };
 
 const OptionSpec kOutput{"output", 'o', true};
@@ -47,9 +49,9 @@ const OptionSpec kWorld{"world", 0, true};
 const std::vector<Command>& Commands() {
   // clang-format off
   static const std::vector<Command> commands = {
-      {"export", {kOutput}, Inputs::kMany, Export, {}, kExportHelp},
+      {"export", {kOutput}, Inputs::kMany, Export, {}, kExportHelp, ExportOutput},
       {"render", {kOutput, kScale, {"aspect", 0, false}, {"cursor", 0, true}}, Inputs::kMany,
-       Render, {}, kRenderHelp},
+       Render, {}, kRenderHelp, RenderOutput},
       {"check", {}, Inputs::kMany, Check, {}, kCheckHelp},
       {"info", {}, Inputs::kMany, Info, {}, kInfoHelp},
       {"to-tmx", {kOutput, kEncoding, kTileset, kWorld}, Inputs::kMany, {},
@@ -138,6 +140,11 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
   ToolPlatform platform;
   const Run run{line, out, err, out_is_terminal, platform, name};
   if (!command->each) return command->once(run);
+  if (command->output != nullptr) {
+    std::vector<std::string> outputs;
+    for (const std::string& input : line.files) outputs.push_back(command->output(run, input));
+    RefuseCollisions(outputs);
+  }
   return ForEachInput(run, [&](const std::string& input) { return command->each(run, input); });
 }
 

@@ -46,8 +46,16 @@ void CursorOption(const Run& run) {
 
 }  // namespace
 
+std::string ExportOutput(const Run& run, const std::string& input) {
+  return run.Output(input, WithoutExtension(input, ".RAW") + ".LEV");
+}
+
+std::string RenderOutput(const Run& run, const std::string& input) {
+  return run.Output(input, WithoutExtension(input, ".RAW") + ".png");
+}
+
 int Export(const Run& run, const std::string& input) {
-  const std::string out = run.Output(input, WithoutExtension(input, ".RAW") + ".LEV");
+  const std::string out = ExportOutput(run, input);
   RefuseOverwrite(input, out);
   LoadInput(run, input);
   WriteWithEditor(run, StrFile1, out, ExportLevel);
@@ -57,7 +65,7 @@ int Export(const Run& run, const std::string& input) {
 int Render(const Run& run, const std::string& input) {
   const int scale = ScaleOption(run);
   CursorOption(run);
-  const std::string out = run.Output(input, WithoutExtension(input, ".RAW") + ".png");
+  const std::string out = RenderOutput(run, input);
   RefuseBinaryOnTerminal(run, out, "a PNG picture is");
   RefuseOverwrite(input, out);
   LoadInput(run, input);
@@ -106,13 +114,19 @@ int Sheet(const Run& run) {
   for (const std::string& input : run.line.files) RefuseOverwrite(input, *o);
   SheetBuilder sheet(static_cast<int>(run.line.files.size()), columns, scale,
                      run.line.flags.contains("aspect"));
-  // Nothing is written unless every level could be read.
-  for (const std::string& input : run.line.files) {
+  // Every level that cannot be read is named, as the other commands do; the picture is
+  // written only when all could be, and only then are the places of the levels told.
+  std::string places;
+  const int status = ForEachInput(run, [&](const std::string& input) {
     LoadInput(run, input);
     const SheetPlace place = sheet.Add(run.platform.video());
-    run.out << place.row << "," << place.column << ": " << ShownInput(input) << "\n";
-  }
+    places += std::to_string(place.row) + "," + std::to_string(place.column) + ": " +
+              ShownInput(input) + "\n";
+    return 0;
+  });
+  if (status != 0) return status;
   WriteOutput(run, *o, EncodePng(sheet.image()));
+  run.out << places;
   return 0;
 }
 

@@ -10,6 +10,9 @@ namespace tavro::level_tool {
 
 int Export(const Run& run, const std::string& input);
 int Render(const Run& run, const std::string& input);
+// Where each writes what it makes of `input`.
+std::string ExportOutput(const Run& run, const std::string& input);
+std::string RenderOutput(const Run& run, const std::string& input);
 int Check(const Run& run, const std::string& input);
 int Info(const Run& run, const std::string& input);
 int Sheet(const Run& run);

@@ -28,13 +28,16 @@ std::filesystem::path DirectoryOf(const std::string& file) {
                                  : std::filesystem::path(file).parent_path();
 }
 
+std::string MapOutput(const Run& run, const std::string& input, std::string_view extension) {
+  return run.Output(input, WithoutExtension(input, ".RAW") + std::string(extension));
+}
+
 // One map of one input; its tile set is the shared TSX `tsx`, or else a picture of its own
 // beside it.
 std::string ToMap(const Run& run, const std::string& input, std::string_view extension,
                   std::string (*write)(const TiledMap&), const std::string* tsx,
                   LayerEncoding encoding) {
-  const std::string out =
-      run.Output(input, WithoutExtension(input, ".RAW") + std::string(extension));
+  const std::string out = MapOutput(run, input, extension);
   if (out == kStandardStream && tsx == nullptr)
     throw UsageError(run.line_command +
                      ": a map on standard output has no place for its tile set's picture; "
@@ -56,6 +59,9 @@ std::string ToMap(const Run& run, const std::string& input, std::string_view ext
   WriteOutputs(run, {{out, write(map)}, {tileset, EncodePng(TilesetImage())}});
   return out;
 }
+
+// The picture a shared tile set names, beside it.
+std::string TsxPicture(const std::string& tsx) { return WithoutExtension(tsx, ".tsx") + ".png"; }
 
 // The map's name without the first of `extensions` it ends in.
 std::string MapStem(const std::string& file, std::initializer_list<std::string_view> extensions) {
@@ -83,19 +89,41 @@ int ToMaps(const Run& run, std::string_view extension, std::string (*write)(cons
       throw UsageError(run.line_command + ": --tileset and --world each name a file");
     for (const std::string& input : run.line.files) RefuseOverwrite(input, *file);
   }
+  std::vector<std::string> outputs;
+  for (const std::string& input : run.line.files) {
+    outputs.push_back(MapOutput(run, input, extension));
+    if (tsx == nullptr && outputs.back() != kStandardStream)
+      outputs.push_back(TilesetPath(outputs.back()));
+  }
+  if (tsx != nullptr) outputs.insert(outputs.end(), {*tsx, TsxPicture(*tsx)});
+  if (world != nullptr) outputs.push_back(*world);
+  RefuseCollisions(outputs);
+  // The shared tile set goes in place before the maps that name it; it is taken back when
+  // no map comes to name it.
+  std::vector<std::string> new_tileset;
+  if (tsx != nullptr) {
+    const std::string picture = TsxPicture(*tsx);
+    for (const std::string* file : {tsx, &picture}) {
+      std::error_code ec;
+      if (!std::filesystem::exists(std::filesystem::symlink_status(*file, ec)))
+        new_tileset.push_back(*file);
+    }
+    WriteOutputs(run,
+                 {{*tsx, WriteTsx(LevelTileset(std::filesystem::path(picture).filename().string()),
+                                  kTilePixels, kTilePixels)},
+                  {picture, EncodePng(TilesetImage())}});
+  }
   std::vector<std::string> maps;
   const int status = ForEachInput(run, [&](const std::string& input) {
     maps.push_back(ToMap(run, input, extension, write, tsx, encoding));
     return 0;
   });
-  if (maps.empty()) return status;
-  if (tsx != nullptr) {
-    // Written once, after the maps that refer to it.
-    const std::string picture = WithoutExtension(*tsx, ".tsx") + ".png";
-    WriteOutputs(run,
-                 {{*tsx, WriteTsx(LevelTileset(std::filesystem::path(picture).filename().string()),
-                                  kTilePixels, kTilePixels)},
-                  {picture, EncodePng(TilesetImage())}});
+  if (maps.empty()) {
+    for (const std::string& file : new_tileset) {
+      std::error_code ec;
+      std::filesystem::remove(file, ec);
+    }
+    return status;
   }
   if (world != nullptr) {
     std::vector<std::string> names;

@@ -1,8 +1,7 @@
 #pragma once
 // Text from an input, as a message shows it: in double quotes, cut after a few dozen
-// characters so that a message stays one readable line whatever the input holds, and with
-// control characters and bytes that are no UTF-8 written as \xNN so that nothing the input
-// holds can reach the terminal as a command.
+// characters so that a message stays one readable line whatever the input holds, and escaped
+// as everything the program shows from outside is (ShownText).
 
 #include <string>
 #include <string_view>

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <optional>
 
 #include "files/binary_level.h"
@@ -12,6 +11,8 @@
 #include "files/recovery_copy.h"
 #include "level/level.h"
 #include "platform/host/posix_recovery.h"
+#include "platform/shown_text.h"
+#include "tool/bounded_input.h"
 #include "tool/cli.h"
 #include "tool/tool_error.h"
 #include "tool/tool_platform.h"
@@ -41,8 +42,11 @@ folder: the level is NAME.RAW.
   --discard NAME
               remove the copies of NAME
 
-A copy whose editor still runs is that editor's: recover refuses it with exit
-status 2 (quit that editor, or save in it). TAVRO_RECOVERY=0 turns the copies
+A copy whose editor still runs is that editor's, which holds a lock on it:
+recover refuses it with exit status 2 (quit that editor, or save in it). The
+folder must be your own and writable by you alone, or recover refuses it with
+exit status 2; a file there that is not an ordinary file of yours, or is too
+large for a copy, is named on standard error and passed over. TAVRO_RECOVERY=0 turns the copies
 off in the editor; recover still finds those already kept.
 
 Options:
@@ -55,7 +59,7 @@ Example:
 struct Found {
   std::string path;  // of the copy
   RecoveryCopy copy;
-  bool running;  // its editor still runs
+  bool running;  // its editor still runs: it holds the copy's lock
 };
 
 // The host, finding the copies' folder even where the editor has them turned off.
@@ -69,14 +73,22 @@ struct Copies {
       return std::strcmp(name, "TAVRO_RECOVERY") == 0 ? nullptr : std::getenv(name);
     };
     const RecoveryFolder f = host.Folder();
-    if (f.state != RecoveryFolder::State::kReady) throw ToolError(f.path + ": " + f.problem);
+    if (f.state != RecoveryFolder::State::kReady)
+      throw ToolError(ShownText(f.path) + ": " + f.problem);
     folder = f.path;
     for (const std::string& name : host.FileNames(folder)) {
       if (!name.ends_with(kRecoverySuffix)) continue;
       const std::string path = folder + "/" + name;
-      const auto bytes = host.ReadFile(path);
-      if (const auto copy = bytes ? DecodeRecoveryCopy(*bytes) : std::nullopt)
-        all.push_back({path, *copy, host.ProcessRunning(copy->pid)});
+      const CopyFile file = host.ReadCopy(path, kMaxRecoveryCopyBytes);
+      // A file of the folder that is no ordinary file of the user's, or larger than any
+      // copy, is never waited for nor read whole: it is named and passed over, and the
+      // other copies are still found.
+      if (file.state == CopyFile::State::kSkipped)
+        host.WriteStderr("tavro-level: recovery copy " + ShownText(path) +
+                         " skipped: " + file.problem + "\n");
+      if (file.state != CopyFile::State::kRead) continue;
+      if (const auto copy = DecodeRecoveryCopy(file.bytes))
+        all.push_back({path, *copy, file.in_use});
     }
     std::sort(all.begin(), all.end(), [](const Found& a, const Found& b) {
       return a.copy.time != b.copy.time ? a.copy.time > b.copy.time : a.path < b.path;
@@ -95,11 +107,20 @@ std::string Count(std::size_t n, std::string_view what) {
   return std::to_string(n) + " " + std::string(what) + (n == 1 ? "" : "s");
 }
 
-// How the copy differs from the level file on disk now.
+// How the copy differs from the level file on disk now. The path line is the copy's, so
+// only an ordinary file is read, and only as much of it as a level.
 std::string Difference(const RecoveryCopy& copy) {
-  std::ifstream in(copy.level_path, std::ios::binary);
-  if (!in) return "no level file on disk";
-  const std::string file{std::istreambuf_iterator<char>(in), {}};
+  std::error_code ec;
+  const auto status = std::filesystem::status(copy.level_path, ec);
+  if (!std::filesystem::exists(status)) return "no level file on disk";
+  if (!std::filesystem::is_regular_file(status))
+    return "the level file on disk is not an ordinary file";
+  std::string file;
+  try {
+    file = ReadBoundedInput(copy.level_path, kLevelFileBytes);
+  } catch (const ToolError&) {
+    return "the level file on disk cannot be read";
+  }
   if (file.size() < kLevelFileBytes) return "the level file on disk is too short";
   const auto differs = [&](std::size_t i) {
     return static_cast<std::uint8_t>(file[i]) != copy.level[i];
@@ -116,12 +137,12 @@ std::string Difference(const RecoveryCopy& copy) {
 }
 
 int List(Copies& copies, std::ostream& out) {
-  if (copies.all.empty()) out << "no recovery copies in " << copies.folder << "\n";
+  if (copies.all.empty()) out << "no recovery copies in " << ShownText(copies.folder) << "\n";
   const std::int64_t now = copies.host.Now();
   for (const Found& f : copies.all) {
-    out << f.copy.level_path << ": from " << DescribeAge(now - f.copy.time) << " ago, editor "
-        << f.copy.pid << (f.running ? " still running" : " ended") << ", " << Difference(f.copy)
-        << "\n  " << f.path << "\n";
+    out << ShownText(f.copy.level_path) << ": from " << DescribeAge(now - f.copy.time)
+        << " ago, editor " << f.copy.pid << (f.running ? " still running" : " ended") << ", "
+        << Difference(f.copy) << "\n  " << ShownText(f.path) << "\n";
   }
   return 0;
 }
@@ -137,7 +158,7 @@ std::pair<std::vector<const Found*>, std::string> CopiesOf(Copies& copies,
     if (!found.empty()) return {found, base};
   }
   if (found.empty())
-    throw ToolError("no recovery copy of " + name + " in " + copies.folder +
+    throw ToolError("no recovery copy of " + ShownText(name) + " in " + ShownText(copies.folder) +
                     "; 'tavro-level recover --list' shows the copies there are");
   return {found, name};
 }
@@ -148,7 +169,7 @@ std::vector<const Found*> Stale(const std::vector<const Found*>& found, const st
   for (const Found* f : found)
     if (!f->running) stale.push_back(f);
   if (stale.empty())
-    throw ToolError(name + " is still open in the editor (process " +
+    throw ToolError(ShownText(name) + " is still open in the editor (process " +
                     std::to_string(found.front()->copy.pid) +
                     "), which keeps its copy; save or quit there first");
   return stale;
@@ -156,7 +177,7 @@ std::vector<const Found*> Stale(const std::vector<const Found*>& found, const st
 
 void Remove(Copies& copies, const Found& f) {
   std::string problem;
-  if (!copies.host.RemoveFile(f.path, problem)) throw ToolError(f.path + ": " + problem);
+  if (!copies.host.RemoveFile(f.path, problem)) throw ToolError(ShownText(f.path) + ": " + problem);
 }
 
 // Through the editor's own save, so that the files are exactly what S would write.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "level/level.h"
+#include "platform/shown_text.h"
 #include "platform/utf8.h"
 #include "tool/markers.h"
 #include "tool/tool_error.h"
@@ -137,7 +138,8 @@ void SkipSpaces(const std::u32string& chars, std::size_t& at) {
 std::uint8_t CellCode(const Line& line, std::size_t at) {
   const char32_t a = line.chars()[at];
   const char32_t b = line.chars()[at + 1];
-  const std::string shown = "'" + Utf8(std::u32string{a, b}) + "'";
+  // Escaped: a NUL, a control or a bidi character of the input reaches no terminal.
+  const std::string shown = "'" + ShownText(Utf8(std::u32string{a, b})) + "'";
   if (HexDigit(a) >= 0 && HexDigit(b) >= 0) {
     const int code = HexDigit(a) * 16 + HexDigit(b);
     if (code <= kLastCode)
@@ -257,6 +259,9 @@ std::string LevelAsText() {
 }
 
 void LevelOfText(std::string_view text) {
+  // A byte order mark, which some editors put first, says nothing in UTF-8: it is passed
+  // over, as the reader of JSON maps passes it over.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   const std::vector<Line> lines = MeaningfulLines(text);
   const std::size_t wanted = kRows + kMarkers.size();
   auto missing = [&](std::size_t index) {

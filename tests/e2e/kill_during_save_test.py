@@ -19,7 +19,7 @@ import time
 from tavro_window import Editor, XServer, export_text, new_level_raw
 
 ROUNDS = 25  # saves offered to one run of the editor
-TEMPORARY = re.compile(r"^\.LEVEL1\.(RAW|LEV)\.\d+-\d+\.tmp$")
+TEMPORARY = re.compile(r"^\.LEVEL1\.(RAW|LEV)\.[0-9a-f]{16}\.tmp$")
 
 
 def snake(r):

@@ -6,6 +6,7 @@ Run: recovery_test.py TAVRO_BINARY [TestCase.test_name ...], with TAVRO_LEVEL_BI
 import os
 import re
 import signal
+import stat
 import subprocess
 
 import tavro_window
@@ -56,6 +57,9 @@ class RecoveryTest(EditorTestCase):
         for name in names:
             if not name.endswith(".recovery") or name.startswith("."):
                 continue
+            st = os.lstat(os.path.join(self.folder(), name))
+            if not stat.S_ISREG(st.st_mode) or st.st_size > 10000:
+                continue  # planted by a test, no copy
             with open(os.path.join(self.folder(), name), "rb") as f:
                 data = f.read()
             m = re.match(rb"tavro-recovery 1\npid (\d+)\n", data)
@@ -229,6 +233,54 @@ class RecoveryTest(EditorTestCase):
         status, _, err = a.finish()
         self.assertEqual((status, err), (0, kept_line("LEVEL1", copy_a)))
         self.assert_recovered(a, model_a)
+
+    def test_a_fifo_and_a_huge_file_among_the_copies_keep_nothing_waiting(self):
+        os.makedirs(self.folder(), mode=0o700)
+        fifo = os.path.join(self.folder(), "fifo.recovery")
+        os.mkfifo(fifo, 0o600)
+        huge = os.path.join(self.folder(), "huge.recovery")
+        with open(huge, "wb") as f:
+            f.truncate(3 << 30)  # sparse: 3 GB that take no room
+        # Opening the FIFO would wait for a writer for ever, before any window.
+        editor = self.start()
+        editor.start_reading()
+        # Reading the huge file would have taken its 3 GB into memory.
+        with open("/proc/%d/status" % editor.process.pid) as f:
+            peak = int(re.search(r"^VmHWM:\s+(\d+) kB$", f.read(), re.M).group(1))
+        self.assertLess(peak, 1 << 20, "peak resident kB")
+        copy = self.edit(editor)
+        editor.keys("q")
+        status, out, err = editor.finish()
+        self.assertEqual((status, out), (0, FAREWELL))
+        skipped = sorted(err.decode().splitlines()[:2])
+        self.assertEqual(skipped, [
+            "recovery copy %s skipped: not an ordinary file" % fifo,
+            "recovery copy %s skipped: too large for a recovery copy (%d bytes)" % (huge, 3 << 30),
+        ])
+        self.assertTrue(err.endswith(kept_line("LEVEL1", copy)), err)
+        # recover names them too, and still restores the copy.
+        result = self.recover(editor, "LEVEL1")
+        self.assertEqual((result.returncode, result.stdout), (0, b""), result.stderr)
+        self.assertEqual(sorted(result.stderr.decode().splitlines()),
+                         ["tavro-level: " + line for line in skipped])
+        with open(editor.path("LEVEL1.RAW"), "rb") as f:
+            self.assertEqual(f.read(), edited_model().raw())
+
+    def test_a_state_folder_others_may_write_to_is_not_used(self):
+        os.makedirs(self.folder())
+        os.chmod(self.folder(), 0o777)
+        editor = self.start()
+        editor.start_reading()
+        editor.keys(*EDITS)
+        wait_for(lambda: editor.title() == EDITS_TITLE, "the title with its unsaved marker")
+        editor.keys("q")
+        status, out, err = editor.finish()
+        self.assertEqual((status, out), (0, FAREWELL))
+        self.assertRegex(err.decode(), r"^cannot keep a recovery copy of LEVEL1 in %s: the folder "
+                         r"is owned by \S+ \(uid %d\) with mode 0777; it must be your own and "
+                         r"writable by you alone; editing goes on without one\n$" % (
+                             re.escape(self.folder()), os.getuid()))
+        self.assertEqual(os.listdir(self.folder()), [])
 
     def test_turned_off_there_is_no_copy_and_nothing_said(self):
         self.server.env["TAVRO_RECOVERY"] = "0"

@@ -124,10 +124,24 @@ std::vector<std::string> FakeRecovery::FileNames(const std::string& folder) {
   return names;
 }
 
-std::optional<std::string> FakeRecovery::ReadFile(const std::string& path) {
+CopyFile FakeRecovery::ReadCopy(const std::string& path, std::size_t limit) {
+  CopyFile file;
+  if (const auto it = skipped.find(path); it != skipped.end()) {
+    file.state = CopyFile::State::kSkipped;
+    file.problem = it->second;
+    return file;
+  }
   const auto it = files.find(path);
-  if (it == files.end()) return std::nullopt;
-  return it->second;
+  if (it == files.end()) return file;
+  if (it->second.size() > limit) {
+    file.state = CopyFile::State::kSkipped;
+    file.problem = "too large for a recovery copy";
+    return file;
+  }
+  file.state = CopyFile::State::kRead;
+  file.bytes = it->second;
+  file.in_use = in_use.contains(path) || path == held;
+  return file;
 }
 
 WriteOutcome FakeRecovery::WriteFile(const std::string& path, std::string_view bytes,
@@ -139,6 +153,7 @@ WriteOutcome FakeRecovery::WriteFile(const std::string& path, std::string_view b
   }
   if (claim && files.contains(path)) return WriteOutcome::kTaken;
   files[path] = std::string(bytes);
+  held = path;
   return WriteOutcome::kWritten;
 }
 
@@ -148,6 +163,7 @@ bool FakeRecovery::RemoveFile(const std::string& path, std::string& problem) {
     return false;
   }
   files.erase(path);
+  if (path == held) held.clear();
   return true;
 }
 

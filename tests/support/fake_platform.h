@@ -35,11 +35,10 @@ class FakeRecovery final : public RecoveryHost {
   RecoveryFolder Folder() override;
   std::string AbsolutePath(std::string_view name) override;
   std::vector<std::string> FileNames(const std::string& folder) override;
-  std::optional<std::string> ReadFile(const std::string& path) override;
+  CopyFile ReadCopy(const std::string& path, std::size_t limit) override;
   WriteOutcome WriteFile(const std::string& path, std::string_view bytes, bool claim,
                          std::string& problem) override;
   bool RemoveFile(const std::string& path, std::string& problem) override;
-  bool ProcessRunning(std::int64_t process) override { return running.contains(process); }
   std::int64_t ProcessId() override { return pid; }
   std::int64_t Now() override { return now; }
   void WriteStderr(std::string_view text) override { stderr_text += text; }
@@ -49,7 +48,9 @@ class FakeRecovery final : public RecoveryHost {
   RecoveryFolder::State folder_state = RecoveryFolder::State::kReady;
   bool fail_writes = false;                   // every write fails, as on a full disk
   std::map<std::string, std::string> files;   // by path, in kFolder
-  std::set<std::int64_t> running;
+  std::set<std::string> in_use;               // copies an editor that runs holds
+  std::map<std::string, std::string> skipped;  // files that are no copy to read, and why
+  std::string held;                            // our copy, in use while it is there
   std::int64_t pid = 4242;
   std::int64_t now = 1'700'000'000;
   std::string stderr_text;

@@ -16,8 +16,8 @@ void FileFaults::Wrap(std::function<R(A...)>& call, const char* name) {
   };
 }
 
-FileFaults::FileFaults(PosixFiles& files) : files_(files), saved_(files.calls) {
-  FileCalls& c = files.calls;
+FileFaults::FileFaults(FileCalls& taken) : calls_(taken), saved_(taken) {
+  FileCalls& c = taken;
   Wrap(c.open, "open");
   Wrap(c.fstat, "fstat");
   Wrap(c.fchmod, "fchmod");
@@ -27,6 +27,8 @@ FileFaults::FileFaults(PosixFiles& files) : files_(files), saved_(files.calls) {
   Wrap(c.readlink, "readlink");
   Wrap(c.access, "access");
   Wrap(c.rename, "rename");
+  Wrap(c.link, "link");
+  Wrap(c.flock, "flock");
   Wrap(c.unlink, "unlink");
   // A descriptor is gone after close even when close reports an error.
   c.close = [this, real = c.close](int fd) {
@@ -55,7 +57,7 @@ FileFaults::FileFaults(PosixFiles& files) : files_(files), saved_(files.calls) {
   };
 }
 
-FileFaults::~FileFaults() { files_.calls = saved_; }
+FileFaults::~FileFaults() { calls_ = saved_; }
 
 void FileFaults::FailCall(std::size_t n, int error) { faults_[n].error = error; }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Fault injection into the host file layer: records every host call a PosixFiles makes and
-// makes a chosen one fail with a chosen errno, or move fewer bytes than asked for.
+// Fault injection into the host file layer: records every host call made through a set of
+// FileCalls (a PosixFiles's, a PosixRecovery's) and makes a chosen one fail with a chosen
+// errno, or move fewer bytes than asked for.
 
 #include <cstddef>
 #include <map>
@@ -8,13 +9,15 @@
 #include <vector>
 
 #include "platform/host/posix_files.h"
+#include "platform/host/posix_io.h"
 
 namespace tavro::testing {
 
 class FileFaults {
  public:
-  // Takes over files.calls until destroyed.
-  explicit FileFaults(PosixFiles& files);
+  // Takes over the calls until destroyed.
+  explicit FileFaults(FileCalls& taken);
+  explicit FileFaults(PosixFiles& files) : FileFaults(files.calls) {}
   ~FileFaults();
   FileFaults(const FileFaults&) = delete;
   FileFaults& operator=(const FileFaults&) = delete;
@@ -39,7 +42,7 @@ class FileFaults {
   template <typename R, typename... A>
   void Wrap(std::function<R(A...)>& call, const char* name);
 
-  PosixFiles& files_;
+  FileCalls& calls_;
   FileCalls saved_;
   std::map<std::size_t, Fault> faults_;
 };

@@ -4,8 +4,13 @@
 
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <map>
 
+#include <sys/stat.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,6 +75,18 @@ class LevelToolRecover : public ::testing::Test {
     WriteBytes(path, EncodeRecoveryCopy({level, LevelPath(), std::time(nullptr) - age, pid}));
     return path;
   }
+  // The copy held as a running editor holds its own: locked until the test ends.
+  std::string KeepLive(unsigned slot, std::int64_t age = 120) {
+    const std::string path = Keep(getpid(), slot, age);
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+    held.push_back(fd);
+    return path;
+  }
+  void TearDown() override {
+    for (const int fd : held) close(fd);
+  }
   ProcessResult Tool(const std::vector<std::string>& args,
                      std::map<std::string, std::string> env = {}) {
     std::vector<std::string> argv = {TAVRO_LEVEL_BINARY, "recover"};
@@ -85,6 +102,7 @@ class LevelToolRecover : public ::testing::Test {
   TempDir dir;
   TempDir state;
   LevelBytes level{};
+  std::vector<int> held;
 };
 
 TEST_F(LevelToolRecover, RestoresBothFilesAsTheEditorsSaveAndRemovesTheCopy) {
@@ -119,7 +137,7 @@ TEST_F(LevelToolRecover, OutputElsewhereKeepsTheCopy) {
 }
 
 TEST_F(LevelToolRecover, ACopyWhoseEditorStillRunsIsRefused) {
-  const std::string copy = Keep(getpid());
+  const std::string copy = KeepLive(1);
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"LEVEL1"}, {"LEVEL1", "-o", "X.RAW"}, {"--discard", "LEVEL1"}}) {
     SCOPED_TRACE(args.back());
@@ -153,7 +171,7 @@ TEST_F(LevelToolRecover, ListTellsAgeOwnerAndDifference) {
   on_disk[439] = 2;
   on_disk[441] = 12;  // the Mok one row down
   WriteBytes(dir / "LEVEL1.RAW", AsString(on_disk));
-  const std::string live = Keep(getpid(), 2, 7200);
+  const std::string live = KeepLive(2, 7200);
   const ProcessResult r = Tool({"--list"}, {{"TAVRO_RECOVERY", "0"}});
   EXPECT_EQ(r.status, 0) << r.err;
   const std::string differ = ", 2 cells and 1 start position differ from the level file on disk\n";
@@ -164,6 +182,99 @@ TEST_F(LevelToolRecover, ListTellsAgeOwnerAndDifference) {
                        differ + "  " + live + "\n");
   std::filesystem::remove(dir / "LEVEL1.RAW");
   EXPECT_NE(Tool({"--list"}).out.find("no level file on disk"), std::string::npos);
+}
+
+// A live process id proves nothing: after a reboot, or from another process id namespace,
+// it is some other process. Only the lock says an editor still keeps the copy.
+TEST_F(LevelToolRecover, ACopyWithALiveProcessIdButNoLockIsRecovered) {
+  const std::string copy = Keep(getpid());
+  const ProcessResult r = Tool({"LEVEL1"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadBytes(dir / "LEVEL1.RAW"), AsString(level));
+  EXPECT_FALSE(std::filesystem::exists(copy));
+}
+
+// Files planted in the folder, each beside a good copy that must still be listed and
+// recovered: none hangs the tool or is read whole, and each is named once on standard error.
+TEST_F(LevelToolRecover, HostileFilesInTheFolderAreNamedAndPassedOver) {
+  const std::string good = Keep(EndedProcess());
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"fifo.recovery", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+       "not an ordinary file"},
+      {"huge.recovery",
+       [](const std::string& p) {
+         WriteBytes(p, "");
+         std::filesystem::resize_file(p, std::uintmax_t{3} << 30);
+       },
+       "too large for a recovery copy (3221225472 bytes)"},
+      {"zero.recovery",
+       [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); },
+       "a symbolic link"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Folder() + "/" + c.name;
+    c.make(path);
+    const ProcessResult list = Tool({"--list"});
+    EXPECT_EQ(list.status, 0);
+    EXPECT_EQ(list.err, "tavro-level: recovery copy " + path + " skipped: " + c.problem + "\n");
+    EXPECT_NE(list.out.find("  " + good + "\n"), std::string::npos) << list.out;
+    std::filesystem::remove(path);
+  }
+  // A path line naming a pipe, or a device that never ends, is not read to tell the difference.
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+  for (const std::string& named : {dir / "pipe", std::string("/dev/zero")}) {
+    const std::string path = Folder() + "/named.recovery";
+    WriteBytes(path, EncodeRecoveryCopy({level, named, std::time(nullptr), EndedProcess()}));
+    const ProcessResult list = Tool({"--list"});
+    EXPECT_EQ(list.status, 0);
+    EXPECT_NE(list.out.find(named + ": from 0 seconds ago, editor "), std::string::npos);
+    EXPECT_NE(list.out.find("ended, the level file on disk is not an ordinary file\n"),
+              std::string::npos)
+        << list.out;
+    std::filesystem::remove(path);
+  }
+  const ProcessResult r = Tool({"LEVEL1"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadBytes(dir / "LEVEL1.RAW"), AsString(level));
+}
+
+// A path line with a newline or a bidi override would forge or turn around the listing.
+TEST_F(LevelToolRecover, AListingShowsControlAndBidiCharactersEscaped) {
+  std::filesystem::create_directories(Folder());
+  const std::string forged = "/x/A.RAW\n/x/B.RAW: from 1 second ago\xe2\x80\xae.RAW";
+  WriteBytes(Folder() + "/forged.recovery",
+             EncodeRecoveryCopy({level, forged, std::time(nullptr), EndedProcess()}));
+  const ProcessResult list = Tool({"--list"});
+  EXPECT_EQ(list.status, 0);
+  EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 2);  // the copy, its file
+  EXPECT_NE(list.out.find("/x/A.RAW\\x0a/x/B.RAW: from 1 second ago\\xe2\\x80\\xae.RAW: from 0"),
+            std::string::npos)
+      << list.out;
+  EXPECT_EQ(list.out.find("\xe2\x80\xae"), std::string::npos);
+}
+
+// In a folder another user could write to, a copy may be theirs: nothing is read from it.
+TEST_F(LevelToolRecover, AFolderOthersMayWriteToIsRefused) {
+  Keep(EndedProcess());
+  ASSERT_EQ(chmod(Folder().c_str(), 0777), 0);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--list"}, {"LEVEL1"}, {"--discard", "LEVEL1"}}) {
+    SCOPED_TRACE(args.back());
+    const ProcessResult r = Tool(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(r.err.starts_with("tavro-level: " + Folder() + ": the folder is owned by "))
+        << r.err;
+    EXPECT_TRUE(r.err.ends_with(" with mode 0777; it must be your own and writable by you alone\n"))
+        << r.err;
+    EXPECT_TRUE(dir.Entries().empty());
+  }
 }
 
 TEST_F(LevelToolRecover, MistakesEndWithStatus2) {

@@ -91,6 +91,13 @@ TEST(LevelText, MistakesAreRefusedWithTheirLineAndColumn) {
        "was expected"},
       {good + "more\n", "30:1: nothing expected after the start of ghost_d"},
       {replaced(" 1 |┌─", " 1 |\xFF─"), "3:5: a byte that is no UTF-8 character"},
+      // What the input holds reaches the message escaped, and whole.
+      {replaced(" 1 |┌─", std::string(" 1 |\0─", 8)),
+       "3:5: '\\x00─' is not a cell (the signs are listed in tavro-level(1))"},
+      {replaced(" 1 |┌─", " 1 |\u202E─"),
+       "3:5: '\\xe2\\x80\\xae─' is not a cell (the signs are listed in tavro-level(1))"},
+      {replaced(" 1 |┌─", " 1 |\x1b─"),
+       "3:5: '\\x1b─' is not a cell (the signs are listed in tavro-level(1))"},
   };
   for (const Case& c : cases) {
     try {
@@ -110,6 +117,16 @@ TEST(LevelText, MistakesAreRefusedWithTheirLineAndColumn) {
   level_tool::PutLevel(std::string(450, '\0'));
   level_tool::LevelOfText(crlf);
   EXPECT_EQ(level_tool::LevelBytes(), Maze());
+  // So is a byte order mark at the start, and only there.
+  level_tool::PutLevel(std::string(450, '\0'));
+  level_tool::LevelOfText("\xEF\xBB\xBF" + good);
+  EXPECT_EQ(level_tool::LevelBytes(), Maze());
+  try {
+    level_tool::LevelOfText(replaced(" 2 |", "\xEF\xBB\xBF 2 |"));
+    ADD_FAILURE() << "a byte order mark inside the text was accepted";
+  } catch (const level_tool::ToolError& e) {
+    EXPECT_EQ(std::string(e.what()), "4:1: row 2 expected, its number first");
+  }
 }
 
 TEST(LevelText, FromTextNamesTheFileLineAndColumn) {

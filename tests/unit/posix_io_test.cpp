@@ -1,13 +1,22 @@
-// Whole writes through interrupted, partial and stuck calls of write(2).
+// Whole writes through interrupted, partial and stuck calls of write(2), and the temporary
+// file of a safe write against files planted at its name.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/host/posix_io.h"
+#include "support/host_files.h"
+#include "support/run_process.h"
 
 namespace tavro {
 namespace {
@@ -55,6 +64,58 @@ TEST(WriteWhole, GoesOnAfterInterruptedAndPartialCallsAndStopsAtAFailureOrACallT
       EXPECT_EQ(errno, ENOSPC);
     }
   }
+}
+
+// Someone who sees the temporary name coming plants a file there first: a hard link to a
+// file of the user's, a symbolic link, a pipe. None is opened, truncated or written through;
+// the write takes another name, and the temporary names are not the same twice.
+TEST(CreateBeside, AFilePlantedAtTheTemporaryNameIsNeverWrittenThrough) {
+  testing::TempDir dir;
+  testing::WriteBytes(dir / "victim", "precious");
+  const std::string target = dir / "L.recovery";
+  struct Plant {
+    const char* what;
+    void (*make)(const std::string& at, const std::string& victim);
+  };
+  const Plant plants[] = {
+      {"hard link",
+       [](const std::string& at, const std::string& victim) {
+         ASSERT_EQ(link(victim.c_str(), at.c_str()), 0);
+       }},
+      {"symbolic link",
+       [](const std::string& at, const std::string& victim) {
+         ASSERT_EQ(symlink(victim.c_str(), at.c_str()), 0);
+       }},
+      {"pipe",
+       [](const std::string& at, const std::string&) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }},
+  };
+  std::vector<std::string> temporaries;
+  for (const Plant& plant : plants) {
+    SCOPED_TRACE(plant.what);
+    FileCalls calls = SystemFileCalls();
+    int opens = 0;
+    calls.open = [&, real = calls.open](const char* path, int flags, mode_t mode) {
+      if (std::string_view(path).ends_with(".tmp")) {  // not the folder, opened to sync it
+        if (++opens == 1) plant.make(path, dir / "victim");
+        temporaries.push_back(path);
+      }
+      return real(path, flags, mode);
+    };
+    NewFile file;
+    ASSERT_EQ(CreateBeside(calls, target, 0600, file), 0);
+    ASSERT_EQ(opens, 2);
+    EXPECT_EQ(file.temporary, temporaries.back());
+    ASSERT_TRUE(WriteAll(file.fd, "new"));
+    const PlaceEnd end = PutInPlace(calls, file, {.how = Placement::kReplace});
+    EXPECT_EQ(end.error, 0);
+    EXPECT_TRUE(end.in_place);
+    EXPECT_EQ(testing::ReadBytes(target), "new");
+    EXPECT_EQ(testing::ReadBytes(dir / "victim"), "precious");
+    EXPECT_EQ(testing::ModeOf(target) & 0777, 0600u);
+    std::filesystem::remove(temporaries[temporaries.size() - 2]);  // the planted file
+  }
+  std::sort(temporaries.begin(), temporaries.end());
+  EXPECT_EQ(std::adjacent_find(temporaries.begin(), temporaries.end()), temporaries.end());
 }
 
 }  // namespace

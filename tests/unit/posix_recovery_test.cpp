@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+
+#include <signal.h>
+#include <sys/stat.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -114,15 +118,153 @@ TEST(PosixRecovery, AWriteThatFailsSaysWhyAndLeavesTheOldCopy) {
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"L.recovery"});
 }
 
-TEST(PosixRecovery, ProcessesThatRunAndThatHaveEnded) {
-  PosixRecovery recovery;
-  EXPECT_TRUE(recovery.ProcessRunning(recovery.ProcessId()));
+// The copy written last is locked for as long as its writer runs, whichever way it ends.
+TEST(PosixRecovery, ACopyIsInUseExactlyWhileItsWriterRuns) {
+  TempDir dir;
+  const std::string path = dir / "L.recovery";
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
   const pid_t child = fork();
-  if (child == 0) _exit(0);
+  if (child == 0) {
+    PosixRecovery writer;
+    std::string problem;
+    const bool ok = writer.WriteFile(path, "first", true, problem) == WriteOutcome::kWritten &&
+                    writer.WriteFile(path, "second", false, problem) == WriteOutcome::kWritten;
+    (void)!write(ready[1], ok ? "y" : "n", 1);
+    pause();  // until killed
+    _exit(0);
+  }
+  close(ready[1]);
+  char said = 0;
+  ASSERT_EQ(read(ready[0], &said, 1), 1);
+  close(ready[0]);
+  ASSERT_EQ(said, 'y');
+  PosixRecovery reader;
+  CopyFile file = reader.ReadCopy(path, 100);
+  EXPECT_EQ(file.state, CopyFile::State::kRead);
+  EXPECT_EQ(file.bytes, "second");
+  EXPECT_TRUE(file.in_use);
+  kill(child, SIGKILL);
   waitpid(child, nullptr, 0);
-  EXPECT_FALSE(recovery.ProcessRunning(child));
-  EXPECT_FALSE(recovery.ProcessRunning(0));
-  EXPECT_FALSE(recovery.ProcessRunning(-1));
+  file = reader.ReadCopy(path, 100);
+  EXPECT_EQ(file.bytes, "second");
+  EXPECT_FALSE(file.in_use);
+
+  // Our own copy is in use to any reader, and free once removed and written again elsewhere.
+  std::string problem;
+  ASSERT_EQ(reader.WriteFile(dir / "M.recovery", "mine", true, problem), WriteOutcome::kWritten);
+  EXPECT_TRUE(reader.ReadCopy(dir / "M.recovery", 100).in_use);
+  EXPECT_TRUE(reader.RemoveFile(dir / "M.recovery", problem));
+  EXPECT_EQ(reader.ReadCopy(dir / "M.recovery", 100).state, CopyFile::State::kGone);
+  // A copy an earlier version left, with no lock, is free.
+  WriteBytes(dir / "old.recovery", "old");
+  EXPECT_FALSE(reader.ReadCopy(dir / "old.recovery", 100).in_use);
+}
+
+// Files planted in the folder: none is waited for, read past the limit or followed.
+TEST(PosixRecovery, FilesThatAreNoCopyAreSkippedAtOnceSayingWhy) {
+  TempDir dir;
+  PosixRecovery recovery;
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {"fifo", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+       "not an ordinary file"},
+      {"directory", [](const std::string& p) { std::filesystem::create_directory(p); },
+       "not an ordinary file"},
+      {"link to a file",
+       [&](const std::string& p) {
+         WriteBytes(dir / "target", "x");
+         std::filesystem::create_symlink(dir / "target", p);
+       },
+       "a symbolic link"},
+      {"link to a device",
+       [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); },
+       "a symbolic link"},
+      {"huge sparse file",
+       [](const std::string& p) {
+         WriteBytes(p, "");
+         std::filesystem::resize_file(p, std::uintmax_t{3} << 30);
+       },
+       "too large for a recovery copy (3221225472 bytes)"},
+      {"one byte too many", [](const std::string& p) { WriteBytes(p, std::string(101, 'x')); },
+       "too large for a recovery copy (101 bytes)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir / (std::string(c.name) + ".recovery");
+    c.make(path);
+    const CopyFile file = recovery.ReadCopy(path, 100);
+    EXPECT_EQ(file.state, CopyFile::State::kSkipped);
+    EXPECT_EQ(file.problem, c.problem);
+    EXPECT_TRUE(file.bytes.empty());
+  }
+  WriteBytes(dir / "exact.recovery", std::string(100, 'x'));
+  EXPECT_EQ(recovery.ReadCopy(dir / "exact.recovery", 100).state, CopyFile::State::kRead);
+  EXPECT_EQ(recovery.ReadCopy(dir / "missing.recovery", 100).state, CopyFile::State::kGone);
+}
+
+// Only the super-user can give a file to another user, so only then is this tried.
+TEST(PosixRecovery, ACopyOfAnotherUserIsNeverRead) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs the super-user to plant another user's file";
+  TempDir dir;
+  const std::string path = dir / "planted.recovery";
+  WriteBytes(path, "planted");
+  ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+  PosixRecovery recovery;
+  const CopyFile file = recovery.ReadCopy(path, 100);
+  EXPECT_EQ(file.state, CopyFile::State::kSkipped);
+  EXPECT_EQ(file.problem, "owned by another user (uid 65534)");
+  EXPECT_TRUE(file.bytes.empty());
+}
+
+TEST(PosixRecovery, AFolderOthersMayWriteToIsRefusedNamingOwnerAndMode) {
+  TempDir dir;
+  const std::string me = "uid " + std::to_string(geteuid());
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& state)> make;
+    std::string mode;
+  };
+  const Case cases[] = {
+      {"open to everyone",
+       [](const std::string& state) {
+         std::filesystem::create_directories(state + "/tavro");
+         chmod((state + "/tavro").c_str(), 0777);
+       },
+       "0777"},
+      {"writable by the group",
+       [](const std::string& state) {
+         std::filesystem::create_directories(state + "/tavro");
+         chmod((state + "/tavro").c_str(), 0770);
+       },
+       "0770"},
+      {"a link to a shared folder",
+       [&](const std::string& state) {
+         std::filesystem::create_directories(state);
+         std::filesystem::create_directory(dir / "shared");
+         chmod((dir / "shared").c_str(), 01777);
+         std::filesystem::create_directory_symlink(dir / "shared", state + "/tavro");
+       },
+       "1777"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string state = dir / c.what;
+    c.make(state);
+    Host host;
+    host.env["XDG_STATE_HOME"] = state;
+    const RecoveryFolder folder = host.recovery.Folder();
+    EXPECT_EQ(folder.state, RecoveryFolder::State::kFailed);
+    EXPECT_EQ(folder.path, state + "/tavro");
+    EXPECT_NE(folder.problem.find(me + ") with mode " + c.mode +
+                                  "; it must be your own and writable by you alone"),
+              std::string::npos)
+        << folder.problem;
+  }
 }
 
 TEST(PosixRecovery, AbsolutePathsNameTheFolderCanonically) {

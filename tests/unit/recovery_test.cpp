@@ -229,11 +229,11 @@ TEST_F(RecoveryTest, StartingTellsOfAnEarlierCopyAndDoesNotLoadIt) {
 TEST_F(RecoveryTest, StartingBesideALiveEditorOrSeveralCopiesSaysSo) {
   RecoveryCopy live{NewLevel(), LevelPath(), recovery().now - 7200, 77};
   recovery().files[CopyPath()] = EncodeRecoveryCopy(live);
-  recovery().running.insert(77);
+  recovery().in_use.insert(CopyPath());
   {
     FakePlatform fresh;
     fresh.recovery.files = recovery().files;
-    fresh.recovery.running = recovery().running;
+    fresh.recovery.in_use = recovery().in_use;
     fresh.Type("q");
     EXPECT_EQ(fresh.ExitStatusOf([&] { ProgramEntry({Name()}); }), 0);
     EXPECT_EQ(fresh.recovery.stderr_text,
@@ -257,7 +257,7 @@ TEST_F(RecoveryTest, ACopyOfAnotherEditorIsNeverTouched) {
   const RecoveryCopy other{NewLevel(), LevelPath(), recovery().now, 77};
   const std::string theirs = EncodeRecoveryCopy(other);
   recovery().files[CopyPath()] = theirs;
-  recovery().running.insert(77);
+  recovery().in_use.insert(CopyPath());
   platform.Type("7\r");
   ThenIdle(
       [&] {
@@ -269,6 +269,23 @@ TEST_F(RecoveryTest, ACopyOfAnotherEditorIsNeverTouched) {
   ThenIdle([&] { EXPECT_FALSE(Copy(2)); }, "q");
   EXPECT_EQ(RunEditor(), 0);
   EXPECT_EQ(recovery().files.at(CopyPath()), theirs);
+}
+
+// A file of the folder that is no copy to read is named once, and the copy beside it is
+// still found.
+TEST_F(RecoveryTest, AFileThatIsNoCopyIsNamedAndPassedOver) {
+  const std::string pipe = std::string(FakeRecovery::kFolder) + "/pipe\x1b[2J.recovery";
+  recovery().skipped[pipe] = "not an ordinary file";
+  recovery().files[pipe] = "";
+  recovery().files[CopyPath()] =
+      EncodeRecoveryCopy({NewLevel(), LevelPath(), recovery().now - 60, 77});
+  platform.Type("q");
+  EXPECT_EQ(RunEditor(), 0);
+  EXPECT_EQ(recovery().stderr_text, "recovery copy " + std::string(FakeRecovery::kFolder) +
+                                        "/pipe\\x1b[2J.recovery skipped: not an ordinary file\n"
+                                        "unsaved changes to " +
+                                        Name() + " from 1 minute ago are kept in " + CopyPath() +
+                                        "; `tavro-level recover " + Name() + "` restores them\n");
 }
 
 TEST_F(RecoveryTest, TurnedOffThereIsNoCopyAndNothingSaidButTheMarkerStays) {

@@ -1,12 +1,14 @@
 // The save command, NAME.RAW and then NAME.LEV, with each host call it makes failing in
 // turn: the error number of the failure comes out, and each file is either byte for byte
 // what it was or, once its rename is done, the whole new file; no temporary file and no
-// descriptor is left.
+// descriptor is left. The recovery copy's writes go through the same host calls and are
+// failed the same way.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <optional>
@@ -14,6 +16,7 @@
 #include "editor/edit_level.h"
 #include "editor/program.h"
 #include "level/level.h"
+#include "platform/host/posix_recovery.h"
 #include "support/fake_platform.h"
 #include "support/file_faults.h"
 #include "support/host_files.h"
@@ -119,6 +122,82 @@ TEST_F(SaveFaults, EveryHostCallOfTheSaveCommandFailsInTurn) {
         EXPECT_EQ(dir.Entries(), Names(expected));  // no temporary file
         EXPECT_EQ(OpenDescriptors(), descriptors);
       }
+    }
+  }
+}
+
+// The recovery copy, first claimed and then written over, with each host call failing in
+// turn: the copy on disk is the old one or the new one, whole; no temporary name is left
+// but where only its removal failed; the one descriptor kept is the held copy's.
+TEST(RecoveryCopyFaults, EveryHostCallOfTheCopysWritesFailsInTurn) {
+  TempDir dir;
+  const std::string path = dir / "L.recovery";
+  const std::string first(60, 'a'), second(60, 'b');
+  const std::size_t descriptors = OpenDescriptors();
+  std::vector<std::string> script;
+  std::size_t first_calls = 0;  // the calls of the first write
+  {
+    PosixRecovery recovery;
+    FileFaults faults(recovery.calls);
+    std::string problem;
+    ASSERT_EQ(recovery.WriteFile(path, first, true, problem), WriteOutcome::kWritten);
+    first_calls = faults.calls.size();
+    ASSERT_EQ(recovery.WriteFile(path, second, false, problem), WriteOutcome::kWritten);
+    script = faults.calls;
+  }
+  std::vector<std::string> calls;
+  std::copy_if(script.begin(), script.end(), std::back_inserter(calls),
+               [](const auto& c) { return !c.starts_with("write"); });
+  // Claimed: created, synced, locked, linked, the temporary name removed, the folder synced;
+  // then written over the same way with a rename, and the first copy's descriptor closed.
+  EXPECT_EQ(calls, (std::vector<std::string>{"open", "fsync", "flock", "link", "unlink", "open",
+                                             "fsync", "close", "open", "fsync", "flock", "rename",
+                                             "open", "fsync", "close", "close"}));
+  const std::size_t links =
+      1 +
+      static_cast<std::size_t>(std::find(script.begin(), script.end(), "link") - script.begin());
+  const std::size_t renames =
+      1 +
+      static_cast<std::size_t>(std::find(script.begin(), script.end(), "rename") - script.begin());
+  for (std::size_t k = 1; k <= script.size(); ++k) {
+    for (const int error : {ENOSPC, EIO}) {
+      SCOPED_TRACE(script[k - 1] + " (call " + std::to_string(k) + ") failing with errno " +
+                   std::to_string(error));
+      std::filesystem::remove_all(dir.path());
+      std::filesystem::create_directory(dir.path());
+      {
+        PosixRecovery recovery;
+        FileFaults faults(recovery.calls);
+        faults.FailCall(k, error);
+        std::string problem;
+        const WriteOutcome one = recovery.WriteFile(path, first, true, problem);
+        const WriteOutcome two = one == WriteOutcome::kWritten
+                                     ? recovery.WriteFile(path, second, false, problem)
+                                     : WriteOutcome::kFailed;
+        // Once linked or renamed, the copy is in place: what fails after that (the folder's
+        // sync, the old descriptor's close) leaves it good.
+        const bool one_fails = k <= links;
+        const bool two_fails = k > first_calls && k <= renames;
+        EXPECT_EQ(one, one_fails ? WriteOutcome::kFailed : WriteOutcome::kWritten);
+        EXPECT_EQ(two, one_fails || two_fails ? WriteOutcome::kFailed : WriteOutcome::kWritten);
+        if (one_fails || two_fails) {
+          EXPECT_EQ(problem, std::strerror(error));
+        }
+        std::optional<std::string> expected;
+        if (!one_fails) expected = two_fails ? first : second;
+        EXPECT_EQ(ReadBytes(path), expected);
+        std::vector<std::string> names = dir.Entries();
+        // Only a failed removal of the claimed copy's temporary name leaves that name.
+        if (script[k - 1] == "unlink" && k == links + 1) {
+          ASSERT_EQ(names.size(), 2u);
+          EXPECT_TRUE(names[0].starts_with(".L.recovery.")) << names[0];
+          names.erase(names.begin());
+        }
+        EXPECT_EQ(names,
+                  expected ? std::vector<std::string>{"L.recovery"} : std::vector<std::string>{});
+        EXPECT_EQ(OpenDescriptors(), descriptors + (expected ? 1 : 0));  // the held copy
+      }
+      EXPECT_EQ(OpenDescriptors(), descriptors);
     }
   }
 }

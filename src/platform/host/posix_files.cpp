@@ -43,22 +43,6 @@ constexpr ErrnoNumber kErrnoNumbers[] = {
 
 // How many links a name may go through, as the kernel allows.
 constexpr int kMaxLinks = 40;
-// How much of the target's name the temporary name repeats, so that it stays a legal name.
-constexpr std::size_t kNameKept = 200;
-// Temporary names taken by someone else before we give up.
-constexpr int kTemporaryAttempts = 100;
-
-std::string DirectoryOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string BaseNameOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // The number a failed host call with this errno stands for.
 std::uint16_t FileErrorNumber(int error) {
@@ -69,56 +53,24 @@ std::uint16_t FileErrorNumber(int error) {
 
 }  // namespace
 
-FileCalls SystemFileCalls() {
-  // clang-format off
-  return {
-      .open = [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
-      .write = [](int fd, const void* bytes, std::size_t count) {
-        return ::write(fd, bytes, count);
-      },
-      .read = [](int fd, void* into, std::size_t count) { return ::read(fd, into, count); },
-      .fstat = [](int fd, struct stat* st) { return ::fstat(fd, st); },
-      .fchmod = [](int fd, mode_t mode) { return ::fchmod(fd, mode); },
-      .fsync = [](int fd) { return ::fsync(fd); },
-      .close = [](int fd) { return ::close(fd); },
-      .stat = [](const char* path, struct stat* st) { return ::stat(path, st); },
-      .lstat = [](const char* path, struct stat* st) { return ::lstat(path, st); },
-      .readlink = [](const char* path, char* into, std::size_t size) {
-        return ::readlink(path, into, size);
-      },
-      .access = [](const char* path, int how) { return ::access(path, how); },
-      .rename = [](const char* from, const char* to) { return ::rename(from, to); },
-      .unlink = [](const char* path) { return ::unlink(path); },
-  };
-  // clang-format on
-}
-
 std::uint16_t PosixFiles::Create(const std::string& name, int& handle) {
   Replacement r;
-  r.target = name;
+  std::string target = name;
   struct stat st {};
   bool exists = false;
-  if (const std::uint16_t code = ResolveLinks(r.target, st, exists)) return code;
+  if (const std::uint16_t code = ResolveLinks(target, st, exists)) return code;
+  r.file.target = target;
   if (exists) {
-    if (const std::uint16_t code = CheckWritable(r.target, st)) return code;
+    if (const std::uint16_t code = CheckWritable(target, st)) return code;
     r.keep_mode = true;
     r.mode = st.st_mode & 0777;  // not set-id bits: the new file may have another owner
   }
-  r.directory = DirectoryOf(r.target);
-  const std::string stem = r.directory + "/." + BaseNameOf(r.target).substr(0, kNameKept) +
-                           "." + std::to_string(getpid()) + "-";
-  for (int attempt = 1;; ++attempt) {
-    r.temporary = stem + std::to_string(++temporaries_made_) + ".tmp";
-    // Never more open to others than the old file, even while it is being written.
-    const int fd = calls.open(r.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                              r.keep_mode ? r.mode : 0666);
-    if (fd >= 0) {
-      handle = fd;
-      replacements_[fd] = std::move(r);
-      return 0;
-    }
-    if (errno != EEXIST || attempt == kTemporaryAttempts) return FileErrorNumber(errno);
-  }
+  // Never more open to others than the old file, even while it is being written.
+  if (const int error = CreateBeside(calls, r.file.target, r.keep_mode ? r.mode : 0666, r.file))
+    return FileErrorNumber(error);
+  handle = r.file.fd;
+  replacements_[handle] = std::move(r);
+  return 0;
 }
 
 std::uint16_t PosixFiles::Open(const std::string& name, int& handle) {
@@ -131,7 +83,7 @@ std::uint16_t PosixFiles::Open(const std::string& name, int& handle) {
     // The file is missing (2) when its directory is there, else the path is (3).
     struct stat dir {};
     const bool directory_there =
-        calls.stat(DirectoryOf(name).c_str(), &dir) == 0 && S_ISDIR(dir.st_mode);
+        calls.stat(FolderOf(name).c_str(), &dir) == 0 && S_ISDIR(dir.st_mode);
     return directory_there ? kErrorFileNotFound : kErrorPathNotFound;
   }
   struct stat st {};
@@ -179,9 +131,15 @@ std::uint16_t PosixFiles::Size(int handle, std::uint64_t& size) {
 std::uint16_t PosixFiles::Close(int handle) {
   const auto it = replacements_.find(handle);
   if (it == replacements_.end()) return calls.close(handle) == 0 ? 0 : FileErrorNumber(errno);
-  const Replacement r = std::move(it->second);
+  Replacement r = std::move(it->second);
   replacements_.erase(it);
-  return PutInPlace(handle, r);
+  // Unlike DOS: [safe-save] the new file reaches the disk whole before it takes the old
+  // one's name; until the rename the old file is untouched, and on any failure the temporary
+  // file goes.
+  const PlaceEnd end = PutInPlace(
+      calls, r.file, {.how = Placement::kReplace, .set_mode = r.keep_mode, .mode = r.mode});
+  last_close_in_place = end.error != 0 && end.in_place;
+  return end.error == 0 ? 0 : FileErrorNumber(end.error);
 }
 
 void PosixFiles::Abandon(int handle) {
@@ -189,7 +147,7 @@ void PosixFiles::Abandon(int handle) {
   (void)calls.close(handle);
   const auto it = replacements_.find(handle);
   if (it == replacements_.end()) return;
-  (void)calls.unlink(it->second.temporary.c_str());
+  (void)calls.unlink(it->second.file.temporary.c_str());
   replacements_.erase(it);
 }
 
@@ -211,7 +169,7 @@ std::uint16_t PosixFiles::ResolveLinks(std::string& path, struct stat& st, bool&
     if (n < 0) return FileErrorNumber(errno);
     if (static_cast<std::size_t>(n) == link.size()) return FileErrorNumber(ENAMETOOLONG);
     link.resize(static_cast<std::size_t>(n));
-    path = !link.empty() && link.front() == '/' ? link : DirectoryOf(path) + "/" + link;
+    path = !link.empty() && link.front() == '/' ? link : FolderOf(path) + "/" + link;
   }
   return FileErrorNumber(ELOOP);
 }
@@ -224,40 +182,6 @@ std::uint16_t PosixFiles::CheckWritable(const std::string& path, const struct st
   if (calls.access(path.c_str(), W_OK) != 0) return FileErrorNumber(errno);
   if ((st.st_mode & 0222) == 0) return kErrorAccessDenied;
   return 0;
-}
-
-// Unlike DOS: [safe-save] the new file reaches the disk whole before it takes the old one's
-// name; until the rename the old file is untouched, and on any failure the temporary file
-// goes.
-std::uint16_t PosixFiles::PutInPlace(int fd, const Replacement& r) {
-  std::uint16_t code = 0;
-  if (r.keep_mode && calls.fchmod(fd, r.mode) != 0) {
-    code = FileErrorNumber(errno);
-  } else if (calls.fsync(fd) != 0) {
-    code = FileErrorNumber(errno);
-  }
-  if (code != 0) {
-    (void)calls.close(fd);
-  } else if (calls.close(fd) != 0 || calls.rename(r.temporary.c_str(), r.target.c_str()) != 0) {
-    code = FileErrorNumber(errno);
-  }
-  if (code != 0) {
-    (void)calls.unlink(r.temporary.c_str());
-    return code;
-  }
-  return SyncDirectory(r.directory);
-}
-
-// Makes the rename itself durable. The new file is already in place: a failure here is
-// still reported, as the rename may not survive a crash.
-std::uint16_t PosixFiles::SyncDirectory(const std::string& directory) {
-  const int fd = calls.open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  if (fd < 0) return FileErrorNumber(errno);
-  std::uint16_t code = 0;
-  // A file system that cannot sync a directory says EINVAL; there is nothing more to do.
-  if (calls.fsync(fd) != 0 && errno != EINVAL) code = FileErrorNumber(errno);
-  if (calls.close(fd) != 0 && code == 0) code = FileErrorNumber(errno);
-  return code;
 }
 
 }  // namespace tavro

@@ -11,37 +11,15 @@
 //
 // Every host call goes through `calls`, so that tests can make any one of them fail.
 
-#include <functional>
 #include <map>
 #include <string>
 
 #include <sys/stat.h>
-#include <sys/types.h>
 
 #include "platform/files.h"
+#include "platform/host/posix_io.h"
 
 namespace tavro {
-
-// The host calls the file layer makes, with the meaning and results of the POSIX calls of
-// the same names (-1 and errno on failure).
-struct FileCalls {
-  std::function<int(const char* path, int flags, mode_t mode)> open;
-  std::function<ssize_t(int fd, const void* bytes, std::size_t count)> write;
-  std::function<ssize_t(int fd, void* into, std::size_t count)> read;
-  std::function<int(int fd, struct stat* st)> fstat;
-  std::function<int(int fd, mode_t mode)> fchmod;
-  std::function<int(int fd)> fsync;
-  std::function<int(int fd)> close;
-  std::function<int(const char* path, struct stat* st)> stat;
-  std::function<int(const char* path, struct stat* st)> lstat;
-  std::function<ssize_t(const char* path, char* into, std::size_t size)> readlink;
-  std::function<int(const char* path, int how)> access;
-  std::function<int(const char* from, const char* to)> rename;
-  std::function<int(const char* path)> unlink;
-};
-
-// The real system calls.
-FileCalls SystemFileCalls();
 
 class PosixFiles final : public FileHost {
  public:
@@ -58,24 +36,22 @@ class PosixFiles final : public FileHost {
   // Open asks for write access too, as the editor's load always has, so that a read-only
   // level cannot be opened. tavro-level only reads the levels it opens and turns this off.
   bool open_asks_write = true;
+  // The last Close failed after it had put its file in place: only the sync of its folder
+  // failed, so the file may not survive a power cut.
+  bool last_close_in_place = false;
 
  private:
   // A file being created: where it is written, and where it goes at close.
   struct Replacement {
-    std::string temporary;
-    std::string target;
-    std::string directory;
+    NewFile file;
     bool keep_mode = false;  // the target exists: the new file gets its permission bits
     mode_t mode = 0;
   };
 
   std::uint16_t ResolveLinks(std::string& path, struct stat& st, bool& exists);
   std::uint16_t CheckWritable(const std::string& path, const struct stat& st);
-  std::uint16_t SyncDirectory(const std::string& directory);
-  std::uint16_t PutInPlace(int fd, const Replacement& r);
 
   std::map<int, Replacement> replacements_;  // by handle; the handle is the descriptor
-  unsigned temporaries_made_ = 0;
 };
 
 }  // namespace tavro

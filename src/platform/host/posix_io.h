@@ -1,13 +1,43 @@
 #pragma once
-// Writing to a file descriptor, whole, through interrupted and partial writes.
+// Writing to a file descriptor, whole, through interrupted and partial writes; and the one
+// safe way a whole file is written: under a new temporary name beside its target, flushed to
+// the disk, then put in its place by a rename (or a link, to claim a name no one has), and
+// the folder synced so that the rename survives a power cut too.
+//
+// Every host call goes through a FileCalls, so that tests can make any one of them fail.
 
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <string_view>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace tavro {
+
+// The host calls the file layer makes, with the meaning and results of the POSIX calls of
+// the same names (-1 and errno on failure).
+struct FileCalls {
+  std::function<int(const char* path, int flags, mode_t mode)> open;
+  std::function<ssize_t(int fd, const void* bytes, std::size_t count)> write;
+  std::function<ssize_t(int fd, void* into, std::size_t count)> read;
+  std::function<int(int fd, struct stat* st)> fstat;
+  std::function<int(int fd, mode_t mode)> fchmod;
+  std::function<int(int fd)> fsync;
+  std::function<int(int fd)> close;
+  std::function<int(const char* path, struct stat* st)> stat;
+  std::function<int(const char* path, struct stat* st)> lstat;
+  std::function<ssize_t(const char* path, char* into, std::size_t size)> readlink;
+  std::function<int(const char* path, int how)> access;
+  std::function<int(const char* from, const char* to)> rename;
+  std::function<int(const char* from, const char* to)> link;
+  std::function<int(const char* path)> unlink;
+  std::function<int(int fd, int operation)> flock;
+};
+
+// The real system calls.
+FileCalls SystemFileCalls();
 
 // A call with the meaning and results of write(2).
 using WriteCall = std::function<ssize_t(int fd, const void* bytes, std::size_t count)>;
@@ -23,5 +53,46 @@ WriteEnd WriteWhole(int fd, const void* bytes, std::size_t count, const WriteCal
 
 // False when the descriptor refuses the bytes (a closed terminal, a full disk).
 bool WriteAll(int fd, std::string_view bytes);
+
+// A file being written under a temporary name, to be put in place of `target`.
+struct NewFile {
+  int fd = -1;
+  std::string temporary;
+  std::string target;
+  std::string folder;
+};
+
+// Creates the temporary file for `target` in the target's folder: a new file (never one
+// that is there already, nor through a link), with `mode`, under a name no other process
+// can foresee. 0, or the errno of the failure.
+int CreateBeside(const FileCalls& calls, const std::string& target, mode_t mode, NewFile& file);
+
+enum class Placement {
+  kReplace,  // renamed over whatever has the target's name
+  kClaim,    // linked under the target's name only where no file has it yet
+};
+
+struct PlaceEnd {
+  int error = 0;          // errno of the first failure; 0 when the file is in place and durable
+  bool in_place = false;  // the target now names the new file (error: its folder's sync failed)
+  bool taken = false;     // kClaim found the name taken; nothing was put in place
+};
+
+struct Placing {
+  Placement how = Placement::kReplace;
+  bool set_mode = false;  // give the file `mode` before it is flushed
+  mode_t mode = 0;
+  // Take an exclusive lock on the file before it is put in place, and keep its descriptor
+  // (so the lock) open for the caller; else the descriptor is closed before the rename.
+  bool hold_lock = false;
+};
+
+// Flushes the file to the disk, puts it in place as `placing` says and syncs its folder. On
+// any failure before the file is in place, or a taken name, the temporary name is removed
+// and the descriptor closed.
+PlaceEnd PutInPlace(const FileCalls& calls, NewFile& file, const Placing& placing);
+
+// The folder a path is in: "." for a bare name.
+std::string FolderOf(const std::string& path);
 
 }  // namespace tavro

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
+#include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,17 +34,18 @@ std::atomic<int> current_note{-1};
 
 std::string Problem(int error) { return std::strerror(error); }
 
-int SyncFolder(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  const int error = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
-  ::close(fd);
-  return error;
-}
-
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == 0 ? "/" : path.substr(0, slash);
+// Why `folder` (after links) is not one the user may trust with copies; empty when it is.
+std::string ForeignFolder(const std::string& folder) {
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0) return Problem(errno);
+  if (st.st_uid == ::geteuid() && (st.st_mode & 022) == 0) return {};
+  char mode[8];
+  std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+  std::string owner = "uid " + std::to_string(st.st_uid);
+  if (const passwd* user = ::getpwuid(st.st_uid))
+    owner = std::string(user->pw_name) + " (" + owner + ")";
+  return "the folder is owned by " + owner + " with mode " + mode +
+         "; it must be your own and writable by you alone";
 }
 
 }  // namespace
@@ -62,6 +66,13 @@ RecoveryFolder PosixRecovery::Folder() {
   if (const int error = MakeFolders(folder.path)) {
     folder.state = RecoveryFolder::State::kFailed;
     folder.problem = Problem(error);
+    return folder;
+  }
+  // A folder that another user owns or may write to could hold copies planted by them; it
+  // is not used at all.
+  if (std::string foreign = ForeignFolder(folder.path); !foreign.empty()) {
+    folder.state = RecoveryFolder::State::kFailed;
+    folder.problem = std::move(foreign);
     return folder;
   }
   folder.state = RecoveryFolder::State::kReady;
@@ -96,74 +107,98 @@ std::vector<std::string> PosixRecovery::FileNames(const std::string& folder) {
   return names;
 }
 
-std::optional<std::string> PosixRecovery::ReadFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return std::nullopt;
-  std::string bytes;
-  char block[4096];
-  while (true) {
-    const ssize_t n = ::read(fd, block, sizeof block);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    bytes.append(block, static_cast<std::size_t>(n));
+PosixRecovery::~PosixRecovery() { Release(); }
+
+void PosixRecovery::Release() {
+  if (held_ >= 0) (void)calls.close(held_);
+  held_ = -1;
+  held_path_.clear();
+}
+
+CopyFile PosixRecovery::ReadCopy(const std::string& path, std::size_t limit) {
+  CopyFile file;
+  // Without O_NONBLOCK a pipe would keep us waiting for a writer; a link is never followed.
+  const int fd =
+      calls.open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0);
+  if (fd < 0) {
+    if (errno == ENOENT) return file;
+    file.state = CopyFile::State::kSkipped;
+    file.problem = errno == ELOOP ? "a symbolic link" : Problem(errno);
+    return file;
   }
-  ::close(fd);
-  return bytes;
+  file.state = CopyFile::State::kSkipped;
+  struct stat st {};
+  if (calls.fstat(fd, &st) != 0) {
+    file.problem = Problem(errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    file.problem = "not an ordinary file";
+  } else if (st.st_uid != ::geteuid()) {
+    file.problem = "owned by another user (uid " + std::to_string(st.st_uid) + ")";
+  } else if (static_cast<std::uint64_t>(st.st_size) > limit) {
+    file.problem = "too large for a recovery copy (" + std::to_string(st.st_size) + " bytes)";
+  } else {
+    // One byte more than the limit tells a file that grew since fstat.
+    file.bytes.resize(limit + 1);
+    std::size_t got = 0;
+    while (got < file.bytes.size()) {
+      const ssize_t n = calls.read(fd, file.bytes.data() + got, file.bytes.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        if (n < 0) file.problem = Problem(errno);
+        break;
+      }
+      got += static_cast<std::size_t>(n);
+    }
+    file.bytes.resize(got);
+    if (file.problem.empty() && got > limit) file.problem = "too large for a recovery copy";
+    if (file.problem.empty()) {
+      file.state = CopyFile::State::kRead;
+      // In use only while an editor holds the copy's lock; any other failure (a file system
+      // without locks) takes the copy as free, as a copy of an earlier version is.
+      file.in_use = calls.flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    }
+  }
+  if (file.state != CopyFile::State::kRead) file.bytes.clear();
+  (void)calls.close(fd);  // the shared lock goes with it
+  return file;
 }
 
 WriteOutcome PosixRecovery::WriteFile(const std::string& path, std::string_view bytes, bool claim,
                                       std::string& problem) {
-  // Hidden, and named after our process, so that no other writer and no listing meets it.
-  const std::string folder = FolderOf(path);
-  const std::string temporary =
-      folder + "/." + path.substr(folder.size() + 1) + "." + std::to_string(::getpid()) + ".tmp";
-  const int fd =
-      ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) {
-    problem = Problem(errno);
-    return WriteOutcome::kFailed;
-  }
-  int error = 0;
-  if (!WriteAll(fd, bytes)) error = errno != 0 ? errno : EIO;
-  if (error == 0 && ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  WriteOutcome outcome = WriteOutcome::kWritten;
-  if (error == 0) {
-    if (claim) {
-      if (::link(temporary.c_str(), path.c_str()) != 0) {
-        if (errno == EEXIST)
-          outcome = WriteOutcome::kTaken;
-        else
-          error = errno;
-      } else {
-        error = SyncFolder(folder);
-      }
-    } else if (::rename(temporary.c_str(), path.c_str()) != 0) {
-      error = errno;
-    }
-  }
-  if (claim || error != 0) ::unlink(temporary.c_str());
-  if (error != 0) {
+  NewFile file;
+  if (const int error = CreateBeside(calls, path, 0600, file)) {
     problem = Problem(error);
     return WriteOutcome::kFailed;
   }
-  return outcome;
+  const WriteEnd written = WriteWhole(file.fd, bytes.data(), bytes.size(), calls.write);
+  if (written != WriteEnd::kWritten) {
+    problem = Problem(written == WriteEnd::kFailed ? errno : EIO);
+    (void)calls.close(file.fd);
+    (void)calls.unlink(file.temporary.c_str());
+    return WriteOutcome::kFailed;
+  }
+  const PlaceEnd end = PutInPlace(
+      calls, file, {.how = claim ? Placement::kClaim : Placement::kReplace, .hold_lock = true});
+  if (end.taken) return WriteOutcome::kTaken;
+  if (!end.in_place) {
+    problem = Problem(end.error);
+    return WriteOutcome::kFailed;
+  }
+  // In place and locked through file.fd. Only the folder's sync may have failed: the copy is
+  // then as durable as the folder lets it be, and still the best there is.
+  Release();
+  held_ = file.fd;
+  held_path_ = path;
+  return WriteOutcome::kWritten;
 }
 
 bool PosixRecovery::RemoveFile(const std::string& path, std::string& problem) {
-  if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
-  problem = Problem(errno);
-  return false;
-}
-
-// A process we may not signal still runs; only "no such process" says it has ended.
-bool PosixRecovery::ProcessRunning(std::int64_t pid) {
-  if (pid <= 0 || pid > INT_MAX) return false;
-  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+  if (calls.unlink(path.c_str()) != 0 && errno != ENOENT) {
+    problem = Problem(errno);
+    return false;
+  }
+  if (path == held_path_) Release();
+  return true;
 }
 
 std::int64_t PosixRecovery::ProcessId() { return ::getpid(); }
