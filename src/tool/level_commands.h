@@ -1,6 +1,6 @@
 #pragma once
 // The commands that read levels and write what the editor makes of them: the export, the
-// picture, the check, the description and the sheet of many levels.
+// picture, the description and the sheet of many levels.
 
 #include <string>
 
@@ -10,7 +10,6 @@ namespace tavro::level_tool {
 
 int Export(const Run& run, const std::string& input);
 int Render(const Run& run, const std::string& input);
-int Check(const Run& run, const std::string& input);
 int Info(const Run& run, const std::string& input);
 int Sheet(const Run& run);
 
