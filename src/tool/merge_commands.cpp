@@ -8,6 +8,7 @@
 #include "tool/export_form.h"
 #include "tool/input.h"
 #include "tool/merge.h"
+#include "tool/quote.h"
 
 namespace tavro::level_tool {
 
@@ -81,7 +82,7 @@ int Take(const Run& run) {
   for (std::size_t i = 2; i < files.size(); ++i) {
     const auto unit = ParseUnit(files[i]);
     if (!unit)
-      throw UsageError("take: '" + files[i] +
+      throw UsageError("take: '" + Shown(files[i]) +
                        "' is neither a cell X,Y (1..20, 1..22) nor a start marker (mok, "
                        "ghost_a, ghost_b, ghost_c, ghost_d)");
     units.push_back(*unit);
@@ -90,7 +91,7 @@ int Take(const Run& run) {
   const std::string* o = run.Value("output");
   const std::string out = o != nullptr ? *o : into;
   RefuseBinaryOnTerminal(run, out, "a binary level file is");
-  if (files[0] != kStandardStream && out != kStandardStream) RefuseOverwrite(files[0], out);
+  RefuseOverwrite(files[0], out);
   const std::string from = ReadLevelInput(files[0], run.platform.files());
   const std::string before = ReadLevelInput(into, run.platform.files());
   std::string after = before;
