@@ -329,6 +329,28 @@ TEST(GitLevels, APreCommitHookChecksTheStagedBytes) {
   EXPECT_EQ(repo.Must("git show HEAD:levels/L.RAW"), changed);
 }
 
+// Each side is clean; the merge of the two is not, and git would commit it on its own.
+TEST(GitLevels, ACleanMergeThatBreaksALevelIsNotCommitted) {
+  TempDir top;
+  const std::string dir = top / "game";
+  std::filesystem::create_directories(dir);
+  Repo repo(dir);
+  repo.Init();
+  repo.SetUp();
+  const std::string base = Level("check/clean.level");  // 252 pellets
+  repo.CommitLevel(base, "base");
+  repo.Must("git checkout -q -b other");
+  repo.CommitLevel(Changed(base, {{CellAt(2, 15), "\x0b"}, {CellAt(3, 15), "\x0b"}}), "theirs");
+  repo.Must("git checkout -q main");
+  repo.CommitLevel(Changed(base, {{CellAt(2, 16), "\x0b"}, {CellAt(3, 16), "\x0b"}}), "ours");
+
+  const ProcessResult r = repo.Sh("git merge -q other");
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.out.find("levels/L.RAW: 256 pellets, more than the 255"), std::string::npos)
+      << r.out;
+  EXPECT_EQ(repo.Must("git rev-list --count HEAD"), "2\n");
+}
+
 TEST(GitLevels, ACloneWithOnlyTheCommittedAttributesNeverMergesALevelAsText) {
   TempDir top;
   Repo origin(top / "game");
