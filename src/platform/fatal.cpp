@@ -95,6 +95,10 @@ constexpr auto kSourceFiles = std::to_array<std::string_view>({
     "level/level_bytes.cpp",
     "render/icon.cpp",
     "platform/shown_text.cpp",
+    "tool/merge.cpp",
+    "tool/export_form.cpp",
+    "tool/merge_commands.cpp",
+    "tool/report_commands.cpp",
 });
 
 bool EndsWithPath(std::string_view path, std::string_view tail) {

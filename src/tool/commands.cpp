@@ -12,8 +12,10 @@
 #include "tool/map_commands.h"
 #include "tool/maps/tiled_json.h"
 #include "tool/maps/tmx.h"
+#include "tool/merge_commands.h"
 #include "tool/quote.h"
 #include "tool/recover.h"
+#include "tool/report_commands.h"
 #include "tool/text_commands.h"
 #include "tool/tool_error.h"
 #include "tool/tool_platform.h"
@@ -43,6 +45,7 @@ const OptionSpec kScale{"scale", 0, true};
 const OptionSpec kEncoding{"encoding", 0, true};
 const OptionSpec kTileset{"tileset", 0, true};
 const OptionSpec kWorld{"world", 0, true};
+const OptionSpec kFormat{"format", 0, true};
 
 // The one list of the commands: the help, the tests and the manual page's test take the
 // names from here.
@@ -52,8 +55,8 @@ const std::vector<Command>& Commands() {
       {"export", {kOutput}, Inputs::kMany, Export, {}, kExportHelp, ExportOutput},
       {"render", {kOutput, kScale, {"aspect", 0, false}, {"cursor", 0, true}}, Inputs::kMany,
        Render, {}, kRenderHelp, RenderOutput},
-      {"check", {}, Inputs::kMany, Check, {}, kCheckHelp},
-      {"info", {}, Inputs::kMany, Info, {}, kInfoHelp},
+      {"check", {kFormat}, Inputs::kMany, {}, CheckCommand, kCheckHelp},
+      {"info", {kFormat}, Inputs::kMany, {}, InfoCommand, kInfoHelp},
       {"to-tmx", {kOutput, kEncoding, kTileset, kWorld}, Inputs::kMany, {},
        [](const Run& r) { return ToMaps(r, ".tmx", WriteTmx); }, kToTmxHelp},
       {"to-json", {kOutput, kEncoding, kTileset, kWorld}, Inputs::kMany, {},
@@ -65,6 +68,8 @@ const std::vector<Command>& Commands() {
       {"text", {kOutput}, Inputs::kOne, {}, Text, kTextHelp},
       {"from-text", {kOutput}, Inputs::kOne, {}, FromText, kFromTextHelp},
       {"diff", {}, Inputs::kAny, {}, Diff, kDiffHelp},
+      {"merge", {kOutput, {"name", 0, true}}, Inputs::kAny, {}, Merge, kMergeHelp},
+      {"take", {kOutput}, Inputs::kAny, {}, Take, kTakeHelp},
       {"sheet", {kOutput, kScale, {"aspect", 0, false}, {"columns", 0, true}}, Inputs::kMany, {},
        Sheet, kSheetHelp},
       {"recover", {{"list", 0, false}, {"discard", 0, false}, kOutput}, Inputs::kOwn, {},

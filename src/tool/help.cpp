@@ -19,9 +19,9 @@ Commands:
         write the assembler source file, byte for byte as the editor saves it
   render NAME.RAW... [-o FILE.png] [--scale N] [--aspect] [--cursor X,Y,CODE]
         draw the level as the editor shows it, as a PNG picture
-  check NAME.RAW...
+  check NAME.RAW... [--format json]
         report what to fix before playing the level
-  info NAME.RAW...
+  info NAME.RAW... [--format json]
         show the start cells, the cells of each code and the pellet count
   text NAME.RAW [-o FILE.txt]
         show the level as text, for people and for diffs
@@ -29,6 +29,10 @@ Commands:
         write the binary level file of a level's text
   diff A.RAW B.RAW
         list the cells and start markers that differ
+  merge BASE OURS THEIRS [-o OUT] [--name NAME]
+        merge two levels cell by cell, as git's merge driver
+  take FROM.RAW INTO.RAW UNIT... [-o OUT]
+        copy cells or start markers from one level into another
   sheet NAME.RAW... -o FILE.png [--columns N] [--scale N] [--aspect]
         draw several levels side by side in one picture
   to-tmx NAME.RAW... [-o FILE.tmx]
@@ -106,7 +110,7 @@ Example:
   tavro-level render LEVEL1.RAW -o LEVEL1.png --scale 3 --aspect
 )HELP";
 
-constexpr std::string_view kCheckHelp = R"HELP(Usage: tavro-level check NAME.RAW...
+constexpr std::string_view kCheckHelp = R"HELP(Usage: tavro-level check NAME.RAW... [--format json]
 
 Reports what a level designer wants to know before playing the level, one
 finding a line, as "NAME.RAW:X,Y: message" (X the column, Y the row, 1,1 at
@@ -122,11 +126,16 @@ X-1, Y-1), or as "NAME.RAW: message" for the level as a whole:
   - a level with no dots or power dots, or with more than 255: the .LEV
     header keeps the count in one byte, and the game would count only what
     is left of it modulo 256
+  - a NAME.LEV beside NAME.RAW that is not byte for byte what export
+    writes for it: "NAME.LEV: not the export of NAME.RAW; run tavro-level
+    export NAME.RAW"
 Then the count of pellets (dots and power dots): "NAME.RAW: N pellets".
 Walls are the codes 1..10, 12..15 and 17..23.
 
 Options:
-  -h, --help  show this help
+  --format FORMAT  text (the default), or json: one JSON document for all
+                   the files, laid out as the manual page tells
+  -h, --help       show this help
 
 Exit status: 0 no file has a finding, 1 findings, 2 a file could not be
 read (the other files are still checked) or a usage error.
@@ -135,7 +144,7 @@ Example:
   tavro-level check LEVEL1.RAW || echo "LEVEL1 needs work"
 )HELP";
 
-constexpr std::string_view kInfoHelp = R"HELP(Usage: tavro-level info NAME.RAW...
+constexpr std::string_view kInfoHelp = R"HELP(Usage: tavro-level info NAME.RAW... [--format json]
 
 Describes the level: the cell (column,row) of each start marker, how many
 cells hold each code that occurs, with the code's tile, and the pellet count
@@ -143,7 +152,9 @@ cells hold each code that occurs, with the code's tile, and the pellet count
 "==> NAME.RAW <==".
 
 Options:
-  -h, --help  show this help
+  --format FORMAT  text (the default), or json: one JSON document for all
+                   the files, laid out as the manual page tells
+  -h, --help       show this help
 
 Example:
   tavro-level info LEVEL1.RAW

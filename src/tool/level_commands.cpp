@@ -6,7 +6,6 @@
 #include "files/export_level.h"
 #include "level/level.h"
 #include "render/compose.h"
-#include "tool/check.h"
 #include "tool/info.h"
 #include "tool/input.h"
 #include "tool/numbers.h"
@@ -74,19 +73,6 @@ int Render(const Run& run, const std::string& input) {
               EncodePng(FrameImage(run.platform.video().frame().data(), scale,
                                    run.line.flags.contains("aspect"))));
   return 0;
-}
-
-int Check(const Run& run, const std::string& input) {
-  LoadInput(run, input);
-  const CheckReport report = CheckLevel();
-  const std::string shown = ShownInput(input);
-  for (const Finding& f : report.findings) {
-    run.out << shown;
-    if (f.cell) run.out << ":" << f.cell->x << "," << f.cell->y;
-    run.out << ": " << f.message << "\n";
-  }
-  run.out << shown << ": " << report.pellets << (report.pellets == 1 ? " pellet\n" : " pellets\n");
-  return report.findings.empty() ? 0 : 1;
 }
 
 int Info(const Run& run, const std::string& input) {

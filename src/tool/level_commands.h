@@ -1,6 +1,6 @@
 #pragma once
 // The commands that read levels and write what the editor makes of them: the export, the
-// picture, the check, the description and the sheet of many levels.
+// picture, the description and the sheet of many levels.
 
 #include <string>
 
@@ -13,7 +13,6 @@ int Render(const Run& run, const std::string& input);
 // Where each writes what it makes of `input`.
 std::string ExportOutput(const Run& run, const std::string& input);
 std::string RenderOutput(const Run& run, const std::string& input);
-int Check(const Run& run, const std::string& input);
 int Info(const Run& run, const std::string& input);
 int Sheet(const Run& run);
 

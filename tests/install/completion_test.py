@@ -68,7 +68,7 @@ class CompletionTest(unittest.TestCase):
     def test_the_tool_completes_its_commands_from_its_help(self):
         commands = complete("tavro-level ", self.cwd)
         for command in ["export", "render", "check", "info", "to-tmx", "to-json",
-                        "from-tmx", "from-json", "help"]:
+                        "from-tmx", "from-json", "merge", "take", "help"]:
             self.assertIn(command, commands)
         self.assertEqual(complete("tavro-level ex", self.cwd), ["export"])
         self.assertEqual(complete("tavro-level --v", self.cwd), ["--version"])
@@ -84,6 +84,16 @@ class CompletionTest(unittest.TestCase):
         self.assertEqual(complete("tavro-level render LEVEL1.RAW --sc", self.cwd), ["--scale"])
         self.assertIn("--output", complete("tavro-level export LEVEL1.RAW --", self.cwd))
         self.assertIn("notes.txt", complete("tavro-level export LEVEL1.RAW -o ", self.cwd))
+        self.assertEqual(complete("tavro-level check LEVEL1.RAW --fo", self.cwd), ["--format"])
+        self.assertEqual(complete("tavro-level info LEVEL1.RAW --format ", self.cwd),
+                         ["json", "text"])
+        self.assertEqual(complete("tavro-level merge LEVEL1.RAW --na", self.cwd), ["--name"])
+
+    def test_merge_takes_any_file_and_take_levels(self):
+        # What git hands a merge driver are temporary files of any name.
+        self.assertIn("notes.txt", complete("tavro-level merge ", self.cwd))
+        self.assertEqual(complete("tavro-level take ", self.cwd),
+                         ["LEVEL1.RAW", "LEVEL2.RAW", "level3.raw", "sets"])
 
 
 if __name__ == "__main__":
