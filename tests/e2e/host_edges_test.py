@@ -69,7 +69,8 @@ class HostEdgesTest(EditorTestCase):
     def test_dead_keys_type_the_same_with_the_compose_table_cached(self):
         # Xlib keeps its compiled Compose table for ordinary users only: the editor runs as
         # one, as a level designer does, from a copy that such a user may run.
-        user = (65534, 65534) if os.geteuid() == 0 else (os.getuid(), os.getgid())
+        # An ordinary user running the tests is one already: the editor runs as that user.
+        user = (65534, 65534) if os.geteuid() == 0 else None
         home = tempfile.mkdtemp(prefix="tavro-e2e-home-")
         self.addCleanup(shutil.rmtree, home, True)
         binary = os.path.join(home, "tavro")
@@ -77,7 +78,8 @@ class HostEdgesTest(EditorTestCase):
         for folder in (home, os.path.join(home, "work")):
             os.makedirs(folder, exist_ok=True)
             os.chmod(folder, 0o755)
-            os.chown(folder, *user)
+            if user:
+                os.chown(folder, *user)
         env = {"HOME": home, "XDG_STATE_HOME": os.path.join(home, "state")}
         env["XDG_CACHE_HOME"] = os.path.join(home, "cache")
         cache = os.path.join(home, "cache", "tavro", "compose")
