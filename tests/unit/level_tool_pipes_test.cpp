@@ -293,5 +293,48 @@ TEST(LevelToolCli2, VersionHelpCommandAndGetoptHabits) {
   }
 }
 
+// A device, a pipe or a descriptor named as an output is written where it is: it cannot be
+// replaced by a rename, and nothing is left beside it.
+TEST(LevelToolMany, AnOutputThatIsNoOrdinaryFileIsWrittenWhereItIs) {
+  TempDir dir;
+  WriteBytes(dir / "A.RAW", LevelFixture("check/clean.level"));
+  ASSERT_EQ(RunLevelTool({"export", "A.RAW", "-o", "want.LEV"}, dir.path()).status, 0);
+  ASSERT_EQ(RunLevelTool({"render", "A.RAW", "-o", "want.png"}, dir.path()).status, 0);
+  struct Case {
+    const char* command;
+    const char* got;  // the file that must then equal `want`, or nothing
+    const char* want;
+  };
+  const Case cases[] = {
+      {"$T export A.RAW -o /dev/null", nullptr, nullptr},
+      {"mkfifo pipe && { cat pipe > got & } && $T export A.RAW -o pipe && wait", "got",
+       "want.LEV"},
+      {"$T export A.RAW -o /dev/stdout > got", "got", "want.LEV"},
+      {"$T render A.RAW -o /dev/stdout | cat > got", "got", "want.png"},
+      {"$T render A.RAW -o /dev/fd/3 3> got", "got", "want.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    std::filesystem::remove(dir / "pipe");
+    std::filesystem::remove(dir / "got");
+    const auto result = Shell(c.command, dir.path());
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    if (c.got != nullptr) EXPECT_EQ(ReadBytes(dir / c.got), ReadBytes(dir / c.want));
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+      left.push_back(entry.path().filename());
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> expected = {"A.RAW", "want.LEV", "want.png"};
+    if (c.got != nullptr) expected.insert(expected.begin() + 1, "got");
+    if (std::string(c.command).starts_with("mkfifo")) expected.insert(expected.begin() + 2, "pipe");
+    EXPECT_EQ(left, expected);
+  }
+  // A device that takes no bytes fails as a full disk does.
+  const auto full = Shell("$T export A.RAW -o /dev/full", dir.path());
+  EXPECT_EQ(full.status, 2);
+  EXPECT_EQ(full.err, "tavro-level: /dev/full: disk full (error 101)\n");
+}
+
 }  // namespace
 }  // namespace tavro

@@ -1,6 +1,7 @@
 #include "platform/host/posix_files.h"
 
 #include <cerrno>
+#include <cstring>
 #include <climits>
 
 #include <fcntl.h>
@@ -60,6 +61,13 @@ std::string BaseNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// A name that stands for one of the process's open descriptors, which a rename could not
+// reach: the link behind it names the file the descriptor was opened on, not the descriptor.
+bool NamesADescriptor(const std::string& name) {
+  return name == "/dev/stdout" || name == "/dev/stderr" || name.starts_with("/dev/fd/") ||
+         name.starts_with("/proc/self/fd/");
+}
+
 // The number a failed host call with this errno stands for.
 std::uint16_t FileErrorNumber(int error) {
   for (const auto& [e, number] : kErrnoNumbers)
@@ -94,11 +102,14 @@ FileCalls SystemFileCalls() {
 }
 
 std::uint16_t PosixFiles::Create(const std::string& name, int& handle) {
+  if (write_special_directly && NamesADescriptor(name)) return OpenDirect(name, handle);
   Replacement r;
   r.target = name;
   struct stat st {};
   bool exists = false;
   if (const std::uint16_t code = ResolveLinks(r.target, st, exists)) return code;
+  if (write_special_directly && exists && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+    return OpenDirect(r.target, handle);
   if (exists) {
     if (const std::uint16_t code = CheckWritable(r.target, st)) return code;
     r.keep_mode = true;
@@ -117,7 +128,7 @@ std::uint16_t PosixFiles::Create(const std::string& name, int& handle) {
       replacements_[fd] = std::move(r);
       return 0;
     }
-    if (errno != EEXIST || attempt == kTemporaryAttempts) return FileErrorNumber(errno);
+    if (errno != EEXIST || attempt == kTemporaryAttempts) return Failed(errno);
   }
 }
 
@@ -127,19 +138,22 @@ std::uint16_t PosixFiles::Open(const std::string& name, int& handle) {
   const int access = open_asks_write ? O_RDWR : O_RDONLY;
   const int fd = calls.open(name.c_str(), access | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0);
   if (fd < 0) {
-    if (errno != ENOENT) return FileErrorNumber(errno);
+    if (errno != ENOENT) return Failed(errno);
     // The file is missing (2) when its directory is there, else the path is (3).
     struct stat dir {};
     const bool directory_there =
         calls.stat(DirectoryOf(name).c_str(), &dir) == 0 && S_ISDIR(dir.st_mode);
+    reason_ = std::strerror(ENOENT);
     return directory_there ? kErrorFileNotFound : kErrorPathNotFound;
   }
   struct stat st {};
   std::uint16_t code = 0;
   if (calls.fstat(fd, &st) != 0) {
-    code = FileErrorNumber(errno);
-  } else if (!S_ISREG(st.st_mode) || (open_asks_write && (st.st_mode & 0222) == 0)) {
-    code = kErrorAccessDenied;
+    code = Failed(errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    code = Refused(kErrorAccessDenied, "not an ordinary file");
+  } else if (open_asks_write && (st.st_mode & 0222) == 0) {
+    code = Refused(kErrorAccessDenied, "the file may not be written");
   }
   if (code != 0) {
     (void)calls.close(fd);  // nothing was read; the refusal is what counts
@@ -151,8 +165,8 @@ std::uint16_t PosixFiles::Open(const std::string& name, int& handle) {
 
 std::uint16_t PosixFiles::Write(int handle, std::span<const std::uint8_t> bytes) {
   const WriteEnd end = WriteWhole(handle, bytes.data(), bytes.size(), calls.write);
-  if (end == WriteEnd::kFailed) return FileErrorNumber(errno);
-  return end == WriteEnd::kStuck ? kErrorShortWrite : 0;
+  if (end == WriteEnd::kFailed) return Failed(errno);
+  return end == WriteEnd::kStuck ? Refused(kErrorShortWrite, std::strerror(ENOSPC)) : 0;
 }
 
 std::uint16_t PosixFiles::Read(int handle, std::span<std::uint8_t> into, std::size_t& got) {
@@ -161,7 +175,7 @@ std::uint16_t PosixFiles::Read(int handle, std::span<std::uint8_t> into, std::si
     const ssize_t n = calls.read(handle, into.data() + got, into.size() - got);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return FileErrorNumber(errno);
+      return Failed(errno);
     }
     if (n == 0) break;  // the end of the file
     got += static_cast<std::size_t>(n);
@@ -171,14 +185,14 @@ std::uint16_t PosixFiles::Read(int handle, std::span<std::uint8_t> into, std::si
 
 std::uint16_t PosixFiles::Size(int handle, std::uint64_t& size) {
   struct stat st {};
-  if (calls.fstat(handle, &st) != 0) return FileErrorNumber(errno);
+  if (calls.fstat(handle, &st) != 0) return Failed(errno);
   size = static_cast<std::uint64_t>(st.st_size);
   return 0;
 }
 
 std::uint16_t PosixFiles::Close(int handle) {
   const auto it = replacements_.find(handle);
-  if (it == replacements_.end()) return calls.close(handle) == 0 ? 0 : FileErrorNumber(errno);
+  if (it == replacements_.end()) return calls.close(handle) == 0 ? 0 : Failed(errno);
   const Replacement r = std::move(it->second);
   replacements_.erase(it);
   return PutInPlace(handle, r);
@@ -198,7 +212,7 @@ void PosixFiles::Abandon(int handle) {
 std::uint16_t PosixFiles::ResolveLinks(std::string& path, struct stat& st, bool& exists) {
   for (int links = 0; links <= kMaxLinks; ++links) {
     if (calls.lstat(path.c_str(), &st) != 0) {
-      if (errno != ENOENT) return FileErrorNumber(errno);
+      if (errno != ENOENT) return Failed(errno);
       exists = false;
       return 0;
     }
@@ -208,21 +222,21 @@ std::uint16_t PosixFiles::ResolveLinks(std::string& path, struct stat& st, bool&
     }
     std::string link(PATH_MAX, '\0');
     const ssize_t n = calls.readlink(path.c_str(), link.data(), link.size());
-    if (n < 0) return FileErrorNumber(errno);
-    if (static_cast<std::size_t>(n) == link.size()) return FileErrorNumber(ENAMETOOLONG);
+    if (n < 0) return Failed(errno);
+    if (static_cast<std::size_t>(n) == link.size()) return Failed(ENAMETOOLONG);
     link.resize(static_cast<std::size_t>(n));
     path = !link.empty() && link.front() == '/' ? link : DirectoryOf(path) + "/" + link;
   }
-  return FileErrorNumber(ELOOP);
+  return Failed(ELOOP);
 }
 
 // Unlike DOS: [read-only] only an ordinary file that may be written is replaced. The mode
 // bits are looked at as well as the host's verdict, because the host lets the super-user
 // write anything.
 std::uint16_t PosixFiles::CheckWritable(const std::string& path, const struct stat& st) {
-  if (!S_ISREG(st.st_mode)) return kErrorAccessDenied;
-  if (calls.access(path.c_str(), W_OK) != 0) return FileErrorNumber(errno);
-  if ((st.st_mode & 0222) == 0) return kErrorAccessDenied;
+  if (!S_ISREG(st.st_mode)) return Refused(kErrorAccessDenied, "not an ordinary file");
+  if (calls.access(path.c_str(), W_OK) != 0) return Failed(errno);
+  if ((st.st_mode & 0222) == 0) return Refused(kErrorAccessDenied, "the file may not be written");
   return 0;
 }
 
@@ -232,14 +246,14 @@ std::uint16_t PosixFiles::CheckWritable(const std::string& path, const struct st
 std::uint16_t PosixFiles::PutInPlace(int fd, const Replacement& r) {
   std::uint16_t code = 0;
   if (r.keep_mode && calls.fchmod(fd, r.mode) != 0) {
-    code = FileErrorNumber(errno);
+    code = Failed(errno);
   } else if (calls.fsync(fd) != 0) {
-    code = FileErrorNumber(errno);
+    code = Failed(errno);
   }
   if (code != 0) {
     (void)calls.close(fd);
   } else if (calls.close(fd) != 0 || calls.rename(r.temporary.c_str(), r.target.c_str()) != 0) {
-    code = FileErrorNumber(errno);
+    code = Failed(errno);
   }
   if (code != 0) {
     (void)calls.unlink(r.temporary.c_str());
@@ -252,11 +266,29 @@ std::uint16_t PosixFiles::PutInPlace(int fd, const Replacement& r) {
 // still reported, as the rename may not survive a crash.
 std::uint16_t PosixFiles::SyncDirectory(const std::string& directory) {
   const int fd = calls.open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  if (fd < 0) return FileErrorNumber(errno);
+  if (fd < 0) return Failed(errno);
   std::uint16_t code = 0;
   // A file system that cannot sync a directory says EINVAL; there is nothing more to do.
-  if (calls.fsync(fd) != 0 && errno != EINVAL) code = FileErrorNumber(errno);
-  if (calls.close(fd) != 0 && code == 0) code = FileErrorNumber(errno);
+  if (calls.fsync(fd) != 0 && errno != EINVAL) code = Failed(errno);
+  if (calls.close(fd) != 0 && code == 0) code = Failed(errno);
+  return code;
+}
+
+std::uint16_t PosixFiles::OpenDirect(const std::string& path, int& handle) {
+  // O_TRUNC as a shell's '>' does: a descriptor may stand for an ordinary file.
+  const int fd = calls.open(path.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0);
+  if (fd < 0) return Failed(errno);
+  handle = fd;
+  return 0;
+}
+
+std::uint16_t PosixFiles::Failed(int error) {
+  reason_ = std::strerror(error);
+  return FileErrorNumber(error);
+}
+
+std::uint16_t PosixFiles::Refused(std::uint16_t code, const char* reason) {
+  reason_ = reason;
   return code;
 }
 

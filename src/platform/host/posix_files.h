@@ -51,6 +51,7 @@ class PosixFiles final : public FileHost {
   std::uint16_t Read(int handle, std::span<std::uint8_t> into, std::size_t& got) override;
   std::uint16_t Close(int handle) override;
   void Abandon(int handle) override;
+  std::string FailureReason() const override { return reason_; }
   // The length of the open file, for telling the user how long a file is without reading it.
   std::uint16_t Size(int handle, std::uint64_t& size);
 
@@ -58,6 +59,11 @@ class PosixFiles final : public FileHost {
   // Open asks for write access too, as the editor's load always has, so that a read-only
   // level cannot be opened. tavro-level only reads the levels it opens and turns this off.
   bool open_asks_write = true;
+  // Create writes straight into a file that is not an ordinary one (a device such as
+  // /dev/null, a pipe, a terminal), and into a descriptor named as /dev/stdout, /dev/fd/N or
+  // /proc/self/fd/N: such a file cannot be replaced, only written. tavro-level turns this on,
+  // for outputs that the user names; the editor's saves refuse them.
+  bool write_special_directly = false;
 
  private:
   // A file being created: where it is written, and where it goes at close.
@@ -73,9 +79,16 @@ class PosixFiles final : public FileHost {
   std::uint16_t CheckWritable(const std::string& path, const struct stat& st);
   std::uint16_t SyncDirectory(const std::string& directory);
   std::uint16_t PutInPlace(int fd, const Replacement& r);
+  // The number of a failed host call, its reason kept for FailureReason.
+  std::uint16_t Failed(int error);
+  // A refusal of our own, with its reason.
+  std::uint16_t Refused(std::uint16_t code, const char* reason);
+  // Opens a file that is written where it is, without a temporary.
+  std::uint16_t OpenDirect(const std::string& path, int& handle);
 
   std::map<int, Replacement> replacements_;  // by handle; the handle is the descriptor
   unsigned temporaries_made_ = 0;
+  std::string reason_;
 };
 
 }  // namespace tavro
