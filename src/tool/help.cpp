@@ -95,7 +95,7 @@ Options:
                          NAME.RAW)
   --scale N              make each pixel N x N pixels, N from 1 to 16
                          (default 1)
-  --aspect               give the picture the 4:3 shape of the original
+  --aspect               give the picture the 4:3 shape of the PC's
                          screen: each pixel 1.2 times as tall as it is wide
                          (320 x 240 at scale 1)
   --cursor X,Y,CODE      draw the cursor on cell X,Y (column 1..20, row
@@ -158,9 +158,9 @@ a 20 x 22 orthogonal map of 8 x 8 tiles with one tile layer, "level", in
 which tile number N is bloc code N (an empty cell, code 0, has no tile), and
 an object layer "starts" with five points named mok, ghost_a,
 ghost_b, ghost_c and ghost_d, each in the middle of its start cell. The tile
-set's picture, the 23 tiles in the grid's colours on black, is written
-beside the map as FILE-tiles.png; each tile carries its bloc code as the
-property "code" and its kind as its type: wall, wall end, double wall,
+set's picture, the 23 tiles in the grid's colours on a transparent background,
+is written beside the map as FILE-tiles.png; each tile carries its bloc code
+as the property "code" and its kind as its type: wall, wall end, double wall,
 crossing, dot or power dot. Tiled counts tiles from 0: tile 0 is code 1.
 With --tileset, every map refers to one shared tile set instead, a TSX file
 with its picture beside it, written once.
@@ -327,7 +327,7 @@ Options:
                          output)
   --columns N            levels in a row, 1 to 64 (default 4)
   --scale N              make each pixel N x N pixels, N from 1 to 16
-  --aspect               the 4:3 shape of the original screen
+  --aspect               the 4:3 shape of the PC's screen
   -h, --help             show this help
 
 Example:
