@@ -17,6 +17,9 @@ for path in ./usr/bin/tavro ./usr/bin/tavro-level \
     ./usr/share/man/man1/tavro.1.gz ./usr/share/man/man1/tavro-level.1.gz \
     ./usr/share/bash-completion/completions/tavro \
     ./usr/share/bash-completion/completions/tavro-level \
+    ./usr/share/zsh/vendor-completions/_tavro ./usr/share/zsh/vendor-completions/_tavro-level \
+    ./usr/share/fish/vendor_completions.d/tavro.fish \
+    ./usr/share/fish/vendor_completions.d/tavro-level.fish \
     ./usr/share/doc/tavro/copyright ./usr/share/doc/tavro/changelog.gz \
     ./usr/share/icons/hicolor/16x16/apps/tavro.png ./usr/share/icons/hicolor/32x32/apps/tavro.png \
     ./usr/share/icons/hicolor/48x48/apps/tavro.png; do
