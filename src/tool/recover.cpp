@@ -41,9 +41,9 @@ folder: the level is NAME.RAW.
   --discard NAME
               remove the copies of NAME
 
-A copy whose editor still runs is that editor's: recover refuses it with exit
-status 2 (quit that editor, or save in it). TAVRO_RECOVERY=0 turns the copies
-off in the editor; recover still finds those already kept.
+A copy whose editor still runs is refused with exit status 2 (quit that
+editor, or save in it). TAVRO_RECOVERY=0 turns the copies off in the editor;
+recover still finds those already kept.
 
 Options:
   -h, --help  show this help
