@@ -98,7 +98,7 @@ const Command* FindCommand(std::string_view name) {
 }
 
 int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-             bool out_is_terminal, std::string& file) {
+             bool out_is_terminal, std::ostream* progress, std::string& file) {
   if (args.empty()) throw UsageError("no command given");
   std::string name = args[0];
   std::vector<std::string> rest(args.begin() + 1, args.end());
@@ -138,7 +138,7 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
   CheckInputs(*command, line);
   if (!line.files.empty()) file = line.files[0];
   ToolPlatform platform;
-  const Run run{line, out, err, out_is_terminal, platform, name};
+  const Run run{line, out, err, out_is_terminal, platform, name, progress};
   if (!command->each) return command->once(run);
   return ForEachInput(run, [&](const std::string& input) { return command->each(run, input); });
 }
@@ -152,10 +152,10 @@ std::vector<std::string_view> CommandNames() {
 }
 
 int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-            bool out_is_terminal) {
+            bool out_is_terminal, std::ostream* progress) {
   std::string file;  // the file the command works on, once it is known
   try {
-    return Dispatch(args, out, err, out_is_terminal, file);
+    return Dispatch(args, out, err, out_is_terminal, progress, file);
   } catch (const UsageError& e) {
     out.flush();
     err << "tavro-level: " << e.what() << "\n";

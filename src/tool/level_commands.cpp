@@ -104,11 +104,17 @@ int Sheet(const Run& run) {
   SheetBuilder sheet(static_cast<int>(run.line.files.size()), columns, scale,
                      run.line.flags.contains("aspect"));
   // Nothing is written unless every level could be read.
-  for (const std::string& input : run.line.files) {
-    LoadInput(run, input);
+  const std::vector<std::string>& inputs = run.line.files;
+  Progress progress(inputs.size() > 1 ? run.progress : nullptr, "sheet", inputs.size());
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    LoadInput(run, inputs[i]);
     const SheetPlace place = sheet.Add(run.platform.video());
-    run.out << place.row << "," << place.column << ": " << ShownInput(input) << "\n";
+    if (run.out_is_terminal) progress.Wipe();
+    run.out << place.row << "," << place.column << ": " << ShownInput(inputs[i]) << "\n";
+    if (run.out_is_terminal) run.out.flush();
+    progress.Done(i + 1);
   }
+  progress.Wipe();
   WriteOutput(run, *o, EncodePng(sheet.image()));
   return 0;
 }
