@@ -268,7 +268,7 @@ TEST(LevelToolCli2, VersionHelpCommandAndGetoptHabits) {
        {std::vector<std::string>{"-V"}, {"--version"}, {"check", "-V"}, {"check", "--vers"}}) {
     const auto result = RunLevelTool(args, dir.path());
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, "tavro-level (Tavro) 0.5.0\n") << args.back();
+    EXPECT_EQ(result.out, "tavro-level (Tavro) " TAVRO_VERSION "\n") << args.back();
   }
   for (const std::string command : {"export", "render", "diff", "text", "from-text", "sheet"}) {
     const auto help = RunLevelTool({"help", command}, dir.path());
@@ -320,7 +320,9 @@ TEST(LevelToolMany, AnOutputThatIsNoOrdinaryFileIsWrittenWhereItIs) {
     const auto result = Shell(c.command, dir.path());
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
-    if (c.got != nullptr) EXPECT_EQ(ReadBytes(dir / c.got), ReadBytes(dir / c.want));
+    if (c.got != nullptr) {
+      EXPECT_EQ(ReadBytes(dir / c.got), ReadBytes(dir / c.want));
+    }
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
       left.push_back(entry.path().filename());
