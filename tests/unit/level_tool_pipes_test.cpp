@@ -301,17 +301,20 @@ TEST(LevelToolMany, AnOutputThatIsNoOrdinaryFileIsWrittenWhereItIs) {
   ASSERT_EQ(RunLevelTool({"export", "A.RAW", "-o", "want.LEV"}, dir.path()).status, 0);
   ASSERT_EQ(RunLevelTool({"render", "A.RAW", "-o", "want.png"}, dir.path()).status, 0);
   struct Case {
-    const char* command;
-    const char* got;  // the file that must then equal `want`, or nothing
-    const char* want;
+    std::string command;
+    const char* got;                // the file that must then hold `want`, or nothing
+    std::vector<std::string> want;  // files, one after the other
   };
   const Case cases[] = {
-      {"$T export A.RAW -o /dev/null", nullptr, nullptr},
+      {"$T export A.RAW -o /dev/null", nullptr, {}},
       {"mkfifo pipe && { cat pipe > got & } && $T export A.RAW -o pipe && wait", "got",
-       "want.LEV"},
-      {"$T export A.RAW -o /dev/stdout > got", "got", "want.LEV"},
-      {"$T render A.RAW -o /dev/stdout | cat > got", "got", "want.png"},
-      {"$T render A.RAW -o /dev/fd/3 3> got", "got", "want.png"},
+       {"want.LEV"}},
+      {"$T export A.RAW -o /dev/stdout > got", "got", {"want.LEV"}},
+      {"$T render A.RAW -o /dev/stdout | cat > got", "got", {"want.png"}},
+      {"$T render A.RAW -o /dev/fd/3 3> got", "got", {"want.png"}},
+      // The shell's >> still appends.
+      {"cat want.png > got && $T export A.RAW -o /dev/stdout >> got", "got",
+       {"want.png", "want.LEV"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
@@ -320,16 +323,19 @@ TEST(LevelToolMany, AnOutputThatIsNoOrdinaryFileIsWrittenWhereItIs) {
     const auto result = Shell(c.command, dir.path());
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
+    std::string want;
+    for (const std::string& file : c.want) want += ReadBytes(dir / file).value_or("");
     if (c.got != nullptr) {
-      EXPECT_EQ(ReadBytes(dir / c.got), ReadBytes(dir / c.want));
+      EXPECT_EQ(ReadBytes(dir / c.got), want);
     }
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
       left.push_back(entry.path().filename());
     std::sort(left.begin(), left.end());
     std::vector<std::string> expected = {"A.RAW", "want.LEV", "want.png"};
-    if (c.got != nullptr) expected.insert(expected.begin() + 1, "got");
-    if (std::string(c.command).starts_with("mkfifo")) expected.insert(expected.begin() + 2, "pipe");
+    if (c.got != nullptr) expected.push_back("got");
+    if (c.command.starts_with("mkfifo")) expected.push_back("pipe");
+    std::sort(expected.begin(), expected.end());
     EXPECT_EQ(left, expected);
   }
   // A device that takes no bytes fails as a full disk does.

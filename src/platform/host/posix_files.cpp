@@ -61,11 +61,21 @@ std::string BaseNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// A name that stands for one of the process's open descriptors, which a rename could not
-// reach: the link behind it names the file the descriptor was opened on, not the descriptor.
-bool NamesADescriptor(const std::string& name) {
-  return name == "/dev/stdout" || name == "/dev/stderr" || name.starts_with("/dev/fd/") ||
-         name.starts_with("/proc/self/fd/");
+// The descriptor a name stands for, or -1: /dev/stdout, /dev/stderr, /dev/fd/N and
+// /proc/self/fd/N. Opening such a name again would give a new file description, at offset 0
+// and without the shell's O_APPEND; a rename could not reach the descriptor at all.
+int DescriptorNamed(const std::string& name) {
+  if (name == "/dev/stdout") return STDOUT_FILENO;
+  if (name == "/dev/stderr") return STDERR_FILENO;
+  for (const std::string_view folder : {"/dev/fd/", "/proc/self/fd/"}) {
+    if (!name.starts_with(folder)) continue;
+    const std::string digits = name.substr(folder.size());
+    if (digits.empty() || digits.size() > 9 ||
+        digits.find_first_not_of("0123456789") != std::string::npos)
+      return -1;
+    return std::stoi(digits);
+  }
+  return -1;
 }
 
 // The number a failed host call with this errno stands for.
@@ -97,12 +107,14 @@ FileCalls SystemFileCalls() {
       .access = [](const char* path, int how) { return ::access(path, how); },
       .rename = [](const char* from, const char* to) { return ::rename(from, to); },
       .unlink = [](const char* path) { return ::unlink(path); },
+      .dup = [](int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, 0); },
   };
   // clang-format on
 }
 
 std::uint16_t PosixFiles::Create(const std::string& name, int& handle) {
-  if (write_special_directly && NamesADescriptor(name)) return OpenDirect(name, handle);
+  if (write_special_directly && DescriptorNamed(name) >= 0)
+    return CopyDescriptor(DescriptorNamed(name), handle);
   Replacement r;
   r.target = name;
   struct stat st {};
@@ -279,6 +291,13 @@ std::uint16_t PosixFiles::OpenDirect(const std::string& path, int& handle) {
   const int fd = calls.open(path.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0);
   if (fd < 0) return Failed(errno);
   handle = fd;
+  return 0;
+}
+
+std::uint16_t PosixFiles::CopyDescriptor(int fd, int& handle) {
+  const int copy = calls.dup(fd);
+  if (copy < 0) return Failed(errno);
+  handle = copy;
   return 0;
 }
 

@@ -38,6 +38,7 @@ struct FileCalls {
   std::function<int(const char* path, int how)> access;
   std::function<int(const char* from, const char* to)> rename;
   std::function<int(const char* path)> unlink;
+  std::function<int(int fd)> dup;  // F_DUPFD_CLOEXEC
 };
 
 // The real system calls.
@@ -61,8 +62,9 @@ class PosixFiles final : public FileHost {
   bool open_asks_write = true;
   // Create writes straight into a file that is not an ordinary one (a device such as
   // /dev/null, a pipe, a terminal), and into a descriptor named as /dev/stdout, /dev/fd/N or
-  // /proc/self/fd/N: such a file cannot be replaced, only written. tavro-level turns this on,
-  // for outputs that the user names; the editor's saves refuse them.
+  // /proc/self/fd/N, through a copy of that descriptor, so that `>>` still appends: such a
+  // file cannot be replaced, only written. tavro-level turns this on, for outputs that the
+  // user names; the editor's saves refuse them.
   bool write_special_directly = false;
 
  private:
@@ -85,6 +87,8 @@ class PosixFiles final : public FileHost {
   std::uint16_t Refused(std::uint16_t code, const char* reason);
   // Opens a file that is written where it is, without a temporary.
   std::uint16_t OpenDirect(const std::string& path, int& handle);
+  // A copy of one of the process's descriptors, written where it points.
+  std::uint16_t CopyDescriptor(int fd, int& handle);
 
   std::map<int, Replacement> replacements_;  // by handle; the handle is the descriptor
   unsigned temporaries_made_ = 0;
