@@ -48,6 +48,8 @@ output (the default for an input from standard input); a PNG picture or a
 binary level file is not written to a terminal. A level file must be exactly
 450 bytes long. Every file is written under a temporary name and put in
 place only when it is complete; a command never writes over its own input.
+An output that is no ordinary file (-o /dev/null, a named pipe, /dev/stdout)
+is written where it is.
 
 Options:
   -h, --help     show this help, or a command's help after the command's name
