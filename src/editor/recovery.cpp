@@ -104,8 +104,9 @@ void RemoveCopy() {
 std::string WhereTheChangesAre() {
   if (!session.on || !LevelUnsaved() || !session.has_copy) return "";
   if (session.kept == session.shown) return KeptLine().substr(0, KeptLine().size() - 1);
-  return "the last changes to " + session.name + " could not be kept; earlier unsaved ones are in " +
-         session.copy_path + "; " + RestoreHint();
+  return "the last changes to " + session.name +
+         " could not be kept; earlier unsaved ones are in " + session.copy_path + "; " +
+         RestoreHint();
 }
 
 // On every way out: the copy made current, and the user told where the changes are.

@@ -307,13 +307,15 @@ TEST(LevelToolMany, AnOutputThatIsNoOrdinaryFileIsWrittenWhereItIs) {
   };
   const Case cases[] = {
       {"$T export A.RAW -o /dev/null", nullptr, {}},
-      {"mkfifo pipe && { cat pipe > got & } && $T export A.RAW -o pipe && wait", "got",
+      {"mkfifo pipe && { cat pipe > got & } && $T export A.RAW -o pipe && wait",
+       "got",
        {"want.LEV"}},
       {"$T export A.RAW -o /dev/stdout > got", "got", {"want.LEV"}},
       {"$T render A.RAW -o /dev/stdout | cat > got", "got", {"want.png"}},
       {"$T render A.RAW -o /dev/fd/3 3> got", "got", {"want.png"}},
       // The shell's >> still appends.
-      {"cat want.png > got && $T export A.RAW -o /dev/stdout >> got", "got",
+      {"cat want.png > got && $T export A.RAW -o /dev/stdout >> got",
+       "got",
        {"want.png", "want.LEV"}},
   };
   for (const Case& c : cases) {

@@ -88,16 +88,15 @@ TEST(Progress, TheToolShowsItOnATerminalAndNeverInAPipe) {
       {"sheet A.RAW - B.RAW -o sheet.png", "sheet: 2/3 files", "1,3: B.RAW"},
   };
   for (const Case& c : cases) {
-    const auto terminal = RunProcess({"/bin/sh", "-c",
-                                      "script -qec '(sleep 1.5; cat A.RAW) | $T " + c.command +
-                                          "; echo status=$?' /dev/null"},
-                                     options);
+    const auto terminal = RunProcess(
+        {"/bin/sh", "-c",
+         "script -qec '(sleep 1.5; cat A.RAW) | $T " + c.command + "; echo status=$?' /dev/null"},
+        options);
     SCOPED_TRACE(c.command + "\n" + terminal.out);
     const std::size_t shown = terminal.out.find("\r" + c.line);
     ASSERT_NE(shown, std::string::npos);
     // Wiped before the next file's line, which starts at the line's beginning.
-    EXPECT_NE(terminal.out.find("\r" + std::string(c.line.size(), ' ') + "\r" + c.after_it,
-                                shown),
+    EXPECT_NE(terminal.out.find("\r" + std::string(c.line.size(), ' ') + "\r" + c.after_it, shown),
               std::string::npos);
     EXPECT_NE(terminal.out.find("status=0"), std::string::npos);
   }

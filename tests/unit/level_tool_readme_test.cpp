@@ -93,8 +93,8 @@ TEST(Readme, EveryExampleOfTavroLevelPrintsWhatItShows) {
       continue;
     }
     if (e.command.starts_with("export PATH=")) {
-      const auto result = RunProcess(
-          {"/bin/sh", "-c", e.command + R"( && printf %s "$PATH")"}, options);
+      const auto result =
+          RunProcess({"/bin/sh", "-c", e.command + R"( && printf %s "$PATH")"}, options);
       ASSERT_EQ(result.status, 0);
       options.env["PATH"] = result.out;
       EXPECT_EQ(e.output, "");

@@ -47,10 +47,12 @@ TEST(NameHint, ANameThatLooksLikeAnOptionIsStillTheName) {
       {"--help",
        "tavro: --help is taken as the name of a level (--help.RAW, --help.LEV); tavro has no "
        "options: see man tavro\n"},
-      {"-h", "tavro: -h is taken as the name of a level (-h.RAW, -h.LEV); tavro has no options: "
-             "see man tavro\n"},
-      {"-V", "tavro: -V is taken as the name of a level (-V.RAW, -V.LEV); tavro has no options: "
-             "see man tavro\n"},
+      {"-h",
+       "tavro: -h is taken as the name of a level (-h.RAW, -h.LEV); tavro has no options: "
+       "see man tavro\n"},
+      {"-V",
+       "tavro: -V is taken as the name of a level (-V.RAW, -V.LEV); tavro has no options: "
+       "see man tavro\n"},
       {"--version",
        "tavro: --version is taken as the name of a level (--version.RAW, --version.LEV); tavro "
        "has no options: see man tavro\n"},

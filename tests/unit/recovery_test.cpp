@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <regex>
 
@@ -191,8 +191,8 @@ TEST_F(RecoveryTest, EveryEndingWithUnsavedChangesSaysWhereTheyAre) {
     }
     EXPECT_EQ(fresh.ExitStatusOf([&] { ProgramEntry({Name()}); }), c.status);
     if (c.status == 2) {
-      EXPECT_EQ(fresh.recovery.stderr_text, "cannot load " + LevelPath() +
-                                                ": No such file or directory; " + KeptLine());
+      EXPECT_EQ(fresh.recovery.stderr_text,
+                "cannot load " + LevelPath() + ": No such file or directory; " + KeptLine());
     } else {
       EXPECT_EQ(fresh.recovery.stderr_text, KeptLine());
     }
@@ -234,8 +234,8 @@ TEST_F(RecoveryTest, AFailedLoadNamesTheFileTheReasonAndTheCopy) {
        "cannot load " + level + ": No such file or directory; unsaved changes to " + Name() +
            " are kept in " + copy + restore},
       {"a directory", [&] { std::filesystem::create_directory(level); }, "5\rl", true, 5,
-       "cannot load " + level + ": Is a directory; unsaved changes to " + Name() +
-           " are kept in " + copy + restore},
+       "cannot load " + level + ": Is a directory; unsaved changes to " + Name() + " are kept in " +
+           copy + restore},
       {"too short", [&] { WriteBytes(level, std::string(100, '\x02')); }, "5\rl", true, 100,
        "cannot load " + level + ": the file ends too soon; unsaved changes to " + Name() +
            " are kept in " + copy + restore},
@@ -256,9 +256,9 @@ TEST_F(RecoveryTest, AFailedLoadNamesTheFileTheReasonAndTheCopy) {
     // Standard output has the error line alone, as it always had.
     char number[4];
     std::snprintf(number, sizeof number, "%03d", c.status);
-    EXPECT_TRUE(std::regex_match(fresh.stdout_bytes,
-                                 std::regex(std::string("Runtime error ") + number +
-                                            " at [0-9A-F]{4}:[0-9A-F]{4}\\.\n")))
+    EXPECT_TRUE(std::regex_match(
+        fresh.stdout_bytes,
+        std::regex(std::string("Runtime error ") + number + " at [0-9A-F]{4}:[0-9A-F]{4}\\.\n")))
         << fresh.stdout_bytes;
   }
 }

@@ -1,8 +1,8 @@
 #include "platform/host/posix_files.h"
 
 #include <cerrno>
-#include <cstring>
 #include <climits>
+#include <cstring>
 
 #include <fcntl.h>
 #include <unistd.h>
