@@ -27,11 +27,19 @@ function __tavro_level_args
 
     # Each option's values: the usage line names them (FORMAT, FILE.tsx, FILE.world, ...).
     set -l kind (string replace -rf '^Usage: \S+ \S+ [A-Z]*\.([A-Za-z]+).*' '$1' -- $usage[1])
-    switch $words[-1]
+    # The value may follow the option in its own word, or after '=' in the same one.
+    set -l option $words[-1]
+    set -l before ''
+    if string match -qr -- '^--[a-z-]+=' $token
+        set option (string replace -r '=.*' '' -- $token)
+        set before $option=
+        set token (string replace -r '^[^=]*=' '' -- $token)
+    end
+    switch $option
         case -o --output
             set kind
         case --encoding
-            printf '%s\n' csv base64 zlib gzip zstd
+            printf "$before%s\n" csv base64 zlib gzip zstd
             return
         case --tileset
             set kind tsx
@@ -55,9 +63,9 @@ function __tavro_level_args
     test "$kind" = json; and set kind 'json|tmj'
     for file in $token*
         if test -d $file
-            echo $file/
+            echo $before$file/
         else if test -z "$kind"; or string match -qir "\.($kind)\$" -- $file
-            echo $file
+            echo $before$file
         end
     end
 end

@@ -114,8 +114,25 @@ OTHER_SHELLS = [
     ("tavro-level export LEVEL1.RAW -o ", ["notes.txt", "LEVEL1.LEV"], []),
 ]
 
+# A value after '=' in the option's own word: what each shell offers for it.
+EQUALS = [
+    # line, zsh's words, fish's words
+    ("tavro-level to-json LEVEL1.RAW --encoding=z", ["zlib", "zstd"],
+     ["--encoding=zlib", "--encoding=zstd"]),
+    ("tavro-level to-tmx LEVEL1.RAW --world=", ["levels.world"],
+     ["--world=levels.world", "--world=sets/"]),
+]
+
 
 class ZshCompletionTest(Files):
+    def test_a_value_after_an_equals_sign(self):
+        for line, words, _ in EQUALS:
+            with self.subTest(line=line):
+                offered = complete_zsh(line, self.cwd)
+                for word in words:
+                    self.assertIn(word, offered)
+                self.assertNotIn("LEVEL1.RAW", offered)
+
     def test_every_line(self):
         for line, offered, left_out in OTHER_SHELLS:
             with self.subTest(line=line):
@@ -132,6 +149,11 @@ class ZshCompletionTest(Files):
 
 
 class FishCompletionTest(Files):
+    def test_a_value_after_an_equals_sign(self):
+        for line, _, words in EQUALS:
+            with self.subTest(line=line):
+                self.assertEqual(complete_fish(line, self.cwd), words)
+
     def test_every_line(self):
         for line, offered, left_out in OTHER_SHELLS:
             with self.subTest(line=line):
