@@ -27,8 +27,9 @@ if [ "$mode" = test ] || [ "$mode" = bench ]; then
   packages+=(tiled)
   # tavro-level's text diffs through the real git, and a terminal for its standard output.
   packages+=(git bsdutils)
-  # The install's checks: the Debian package and lintian, the man pages, the completion.
-  packages+=(dpkg-dev file lintian groff-base man-db bash-completion pkg-config)
+  # The install's checks: the Debian package and lintian, the man pages, the completion in
+  # each shell it is made for.
+  packages+=(dpkg-dev file lintian groff-base man-db bash-completion pkg-config zsh fish)
 fi
 if [ "$mode" = test ]; then
   # To fuzz: libFuzzer and the sanitizers' run-time for clang, and the symbolizer for their

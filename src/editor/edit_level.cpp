@@ -78,6 +78,7 @@ void RunCommand(std::uint8_t c) {
       NoteLevelSaved();
       return;
     case 'L':
+      NoteLoadStarts();
       LoadLevel();
       NoteLevelSaved();
       return;

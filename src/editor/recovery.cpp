@@ -5,6 +5,7 @@
 
 #include "files/recovery_copy.h"
 #include "level/level.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/process.h"
 #include "platform/recovery.h"
@@ -31,6 +32,7 @@ struct Session {
   bool settled = true;
   std::string copy_path;  // the name this editor has claimed; empty for none yet
   bool failure_said = false;
+  bool loading = false;  // between the start of L and its end
 };
 
 Session session;
@@ -103,17 +105,29 @@ void RemoveCopy() {
   Host().SetSignalNote("");
 }
 
+// Where the unsaved changes are, without the line's end; empty when nothing is unsaved or
+// no copy holds them.
+std::string WhereTheChangesAre() {
+  if (!session.on || !LevelUnsaved() || !session.has_copy) return "";
+  if (session.kept == session.shown) return KeptLine().substr(0, KeptLine().size() - 1);
+  return "the last changes to " + Shown(session.name) +
+         " could not be kept; earlier unsaved ones are in " + Shown(session.copy_path) + "; " +
+         RestoreHint();
+}
+
 // On every way out: the copy made current, and the user told where the changes are.
+// Unlike DOS: [load-reason] a load that fails names its file and the reason too, in the same
+// line, since the error number alone tells neither.
 void SayWhereTheChangesAre() {
   KeepRecoveryCopy();
-  if (!session.on || !LevelUnsaved() || !session.has_copy) return;
-  if (session.kept == session.shown) {
-    Host().WriteStderr(KeptLine());
-  } else {
-    Host().WriteStderr("the last changes to " + Shown(session.name) +
-                       " could not be kept; earlier unsaved ones are in " +
-                       Shown(session.copy_path) + "; " + RestoreHint() + "\n");
+  std::string line = WhereTheChangesAre();
+  if (session.loading) {
+    std::string changes = line;
+    if (changes.empty())
+      changes = LevelUnsaved() ? "its unsaved changes are lost" : "it had no unsaved changes";
+    line = "cannot load " + Shown(StrFile2) + ": " + LastFileFailure() + "; " + changes;
   }
+  if (!line.empty()) Host().WriteStderr(line + "\n");
 }
 
 // The copies of our level that are already there, written by editors before us or beside us.
@@ -169,6 +183,7 @@ void StartRecovery(std::string_view name) {
   ResetRecovery();
   if (InstalledPlatform().recovery == nullptr) return;
   session.name = std::string(name);
+  SetLastWords(SayWhereTheChangesAre);
   const RecoveryFolder folder = Host().Folder();
   if (folder.state == RecoveryFolder::State::kOff) return;
   if (folder.state == RecoveryFolder::State::kFailed)
@@ -177,7 +192,6 @@ void StartRecovery(std::string_view name) {
   session.folder = folder.path;
   session.level_path = Host().AbsolutePath(StrFile2);
   TellOfEarlierCopies();
-  SetLastWords(SayWhereTheChangesAre);
 }
 
 void NoteShownLevel() {
@@ -186,7 +200,10 @@ void NoteShownLevel() {
   session.shown = now;
 }
 
+void NoteLoadStarts() { session.loading = true; }
+
 void NoteLevelSaved() {
+  session.loading = false;
   session.saved = CurrentLevelBytes();
   session.settled = false;
 }

@@ -16,6 +16,8 @@ void ResetRecovery();
 void StartRecovery(std::string_view name);
 // The level as the frame just shown has it; the copy keeps this state.
 void NoteShownLevel();
+// L is reading the level file: should it fail, the words at the end name the file and why.
+void NoteLoadStarts();
 // After a save or a load: the level equals its file.
 void NoteLevelSaved();
 // True while the level differs from what was last saved or loaded.

@@ -99,6 +99,7 @@ constexpr auto kSourceFiles = std::to_array<std::string_view>({
     "tool/export_form.cpp",
     "tool/merge_commands.cpp",
     "tool/report_commands.cpp",
+    "tool/progress.cpp",
 });
 
 bool EndsWithPath(std::string_view path, std::string_view tail) {

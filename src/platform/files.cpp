@@ -8,12 +8,21 @@ namespace tavro {
 namespace {
 
 std::uint16_t pending_error = 0;
+std::string failure_reason;
 
 FileHost& Host() { return *InstalledPlatform().files; }
 
 // Keeps the failure for the next check. A variable that is still open is given up, so that
 // no half-written file can ever take the place of a good one.
 void Fail(FileVar& f, std::uint16_t code) {
+  if (code == kErrorShortRead) {
+    failure_reason = "the file ends too soon";
+  } else if (code == kErrorFileNotOpen) {
+    failure_reason = "the file is not open";
+  } else {
+    failure_reason = Host().FailureReason();
+    if (failure_reason.empty()) failure_reason = "error " + std::to_string(code);
+  }
   if (f.state != FileState::kClosed) {
     Host().Abandon(f.handle);
     f.state = FileState::kClosed;
@@ -130,5 +139,7 @@ void CheckIO(Where where) {
   pending_error = 0;
   RunError(code, where);
 }
+
+std::string LastFileFailure() { return failure_reason; }
 
 }  // namespace tavro

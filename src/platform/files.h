@@ -46,6 +46,8 @@ class FileHost {
   virtual std::uint16_t Close(int handle) = 0;
   // Gives up a handle after a failure: a created file is thrown away.
   virtual void Abandon(int handle) = 0;
+  // Why the last call that failed did, in the host's words; empty when the host has none.
+  virtual std::string FailureReason() const { return ""; }
 };
 
 enum class FileState : std::uint8_t { kClosed, kBlock, kTextOutput };
@@ -92,5 +94,9 @@ void CloseFile(TextFile& f);
 
 // The I/O check: a pending error ends the program with its number, naming the caller.
 void CheckIO(Where where = Where::current());
+
+// Why the last failed operation failed, in words for the user ("No such file or directory").
+// It outlives the check, so that the program's last words can give it.
+std::string LastFileFailure();
 
 }  // namespace tavro

@@ -161,16 +161,23 @@ void WriteWithEditor(const Run& run, std::string& name_variable, const std::stri
 
 int ForEachInput(const Run& run, const std::function<int(const std::string&)>& each) {
   int worst = 0;
-  for (const std::string& input : run.line.files) {
+  const std::vector<std::string>& inputs = run.line.files;
+  Progress progress(inputs.size() > 1 ? run.progress : nullptr, run.line_command, inputs.size());
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    // What the file prints goes on a line of its own, where the terminal shows both.
+    if (run.out_is_terminal) progress.Wipe();
     try {
-      worst = std::max(worst, each(input));
+      worst = std::max(worst, each(inputs[i]));
     } catch (const UsageError&) {
       throw;
     } catch (const ToolError& e) {
       run.out.flush();
+      progress.Wipe();
       run.err << "tavro-level: " << e.what() << "\n";
       worst = 2;
     }
+    if (run.out_is_terminal) run.out.flush();
+    progress.Done(i + 1);
   }
   return worst;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tool/cli.h"
+#include "tool/progress.h"
 #include "tool/tool_error.h"
 #include "tool/tool_platform.h"
 
@@ -23,6 +24,7 @@ struct Run {
   bool out_is_terminal;
   ToolPlatform& platform;
   std::string line_command;  // the command's name, for messages
+  std::ostream* progress;    // standard error when it is a terminal, else null
 
   const std::string& File() const { return line.files[0]; }
   const std::string* Value(std::string_view option) const {

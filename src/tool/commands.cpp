@@ -103,7 +103,7 @@ const Command* FindCommand(std::string_view name) {
 }
 
 int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-             bool out_is_terminal, std::string& file) {
+             bool out_is_terminal, std::ostream* progress, std::string& file) {
   if (args.empty()) throw UsageError("no command given");
   std::string name = args[0];
   std::vector<std::string> rest(args.begin() + 1, args.end());
@@ -143,7 +143,7 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
   CheckInputs(*command, line);
   if (!line.files.empty()) file = line.files[0];
   ToolPlatform platform;
-  const Run run{line, out, err, out_is_terminal, platform, name};
+  const Run run{line, out, err, out_is_terminal, platform, name, progress};
   if (!command->each) return command->once(run);
   if (command->output != nullptr) {
     std::vector<std::string> outputs;
@@ -162,10 +162,10 @@ std::vector<std::string_view> CommandNames() {
 }
 
 int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-            bool out_is_terminal) {
+            bool out_is_terminal, std::ostream* progress) {
   std::string file;  // the file the command works on, once it is known
   try {
-    return Dispatch(args, out, err, out_is_terminal, file);
+    return Dispatch(args, out, err, out_is_terminal, progress, file);
   } catch (const UsageError& e) {
     out.flush();
     err << "tavro-level: " << e.what() << "\n";

@@ -52,6 +52,8 @@ output (the default for an input from standard input); a PNG picture or a
 binary level file is not written to a terminal. A level file must be exactly
 450 bytes long. Every file is written under a temporary name and put in
 place only when it is complete; a command never writes over its own input.
+An output that is no ordinary file (-o /dev/null, a named pipe, /dev/stdout)
+is written where it is.
 
 Options:
   -h, --help     show this help, or a command's help after the command's name
@@ -72,10 +74,10 @@ Exit status:
 constexpr std::string_view kExportHelp = R"HELP(Usage: tavro-level export NAME.RAW... [-o NAME.LEV]
 
 Writes the level's assembler source file byte for byte as the editor's save
-writes it (the same code does it): the line
+writes it: the line
    dc.b MokX,MokY,pellets,GaX,GaY,GbX,GbY,GcX,GcY,GdX,GdY
-then one " dc.b " line of 20 cells for each of the 22 rows, CR LF before
-each row line.
+then one " dc.b " line of 20 cells, each followed by a comma, for each of the
+22 rows, with CR LF before each row line and nothing after the last comma.
 
 Options:
   -o, --output NAME.LEV  the file to write (default: NAME.LEV beside NAME.RAW)
@@ -89,17 +91,17 @@ constexpr std::string_view kRenderHelp =
     R"HELP(Usage: tavro-level render NAME.RAW... [-o FILE.png] [--scale N] [--aspect]
                              [--cursor X,Y,CODE]
 
-Draws the level as the editor shows it, in the colours of its palette, as a
-PNG picture: the 320 x 200 frame with the grid and the start markers of the
-Mok (white) and of ghosts a, b, c and d, each over the ones before it. The
-editor's cursor is drawn only when asked for.
+Draws the level as the editor shows it, in the colours of its palette (the
+VGA palette of display mode 13h), as a PNG picture: the 320 x 200 frame with
+the grid and the start markers of the Mok (white) and of ghosts a, b, c and
+d, each drawn over the ones before it.
 
 Options:
   -o, --output FILE.png  the picture to write (default: NAME.png beside
                          NAME.RAW)
   --scale N              make each pixel N x N pixels, N from 1 to 16
                          (default 1)
-  --aspect               give the picture the 4:3 shape of the original
+  --aspect               give the picture the 4:3 shape of the PC's
                          screen: each pixel 1.2 times as tall as it is wide
                          (320 x 240 at scale 1)
   --cursor X,Y,CODE      draw the cursor on cell X,Y (column 1..20, row
@@ -113,24 +115,29 @@ Example:
 constexpr std::string_view kCheckHelp = R"HELP(Usage: tavro-level check NAME.RAW... [--format json]
 
 Reports what a level designer wants to know before playing the level, one
-finding a line, as "NAME.RAW:X,Y: message" (X the column, Y the row, 1,1 at
-the top left; Tiled's status bar counts from 0 and shows that cell as
-X-1, Y-1), or as "NAME.RAW: message" for the level as a whole:
-  - a cell holding a code that draws nothing (24..255; 0 is an empty cell)
-  - a start marker outside the grid, on a wall, or with start bytes that
-    are not multiples of 12 (not on a cell's corner)
-  - start markers never placed: all five still on cell 1,1
+finding a line, as "NAME.RAW:X,Y: message" (X the column, Y the row, cell 1,1
+at the top left; the status bar of Tiled counts from 0 and shows the same
+cell as X-1, Y-1), or as "NAME.RAW: message" for the level as a whole:
+  - a cell holding a code that draws nothing (24..255; 0 is an empty cell);
+  - a start marker outside the grid (column 21 or 22), on a wall, or with
+    start bytes that are not multiples of 12;
+  - start markers never placed: all five still on cell 1,1 (then nothing
+    else about the starts is reported);
   - a dot or power dot that the Mok cannot reach from its start, moving up,
     down, left and right through cells that are not walls (not looked for
-    while the Mok's start is itself a finding)
-  - a level with no dots or power dots, or with more than 255: the .LEV
-    header keeps the count in one byte, and the game would count only what
-    is left of it modulo 256
-  - a NAME.LEV beside NAME.RAW that is not byte for byte what export
-    writes for it: "NAME.LEV: not the export of NAME.RAW; run tavro-level
-    export NAME.RAW"
-Then the count of pellets (dots and power dots): "NAME.RAW: N pellets".
-Walls are the codes 1..10, 12..15 and 17..23.
+    while the Mok's start is itself a finding);
+  - a level with no dots or power dots;
+  - more than 255 pellets (dots and power dots): the .LEV header keeps the
+    count in one byte, which the game's assembler cuts to its low 8 bits, so
+    the game would count N modulo 256;
+  - a NAME.LEV beside NAME.RAW that is not byte for byte what export writes
+    for it: "NAME.LEV: not the export of NAME.RAW; run tavro-level export
+    NAME.RAW".
+
+The last line of each file gives its pellet count, "NAME.RAW: N pellets".
+
+Walls are the codes 1..10 (solid walls), 12..15 (wall ends), 17..22 (double
+walls) and 23 (the crossing); 0, 11, 16 and 24..255 are open.
 
 Options:
   --format FORMAT  text (the default), or json: one JSON document for all
@@ -147,9 +154,8 @@ Example:
 constexpr std::string_view kInfoHelp = R"HELP(Usage: tavro-level info NAME.RAW... [--format json]
 
 Describes the level: the cell (column,row) of each start marker, how many
-cells hold each code that occurs, with the code's tile, and the pellet count
-(dots and power dots). With several files, each has a heading
-"==> NAME.RAW <==".
+cells hold each code that occurs, with the code's tile, and the pellet count.
+With several files, each has a heading, "==> NAME.RAW <==".
 
 Options:
   --format FORMAT  text (the default), or json: one JSON document for all
@@ -164,22 +170,21 @@ constexpr std::string_view kToTmxHelp =
     R"HELP(Usage: tavro-level to-tmx NAME.RAW... [-o FILE.tmx] [--encoding FORMAT]
                              [--tileset FILE.tsx] [--world FILE.world]
 
-Writes the level as a map of the Tiled map editor in its XML format, TMX:
-a 20 x 22 orthogonal map of 8 x 8 tiles with one tile layer, "level", in
-which tile number N is bloc code N (an empty cell, code 0, has no tile), and
-an object layer "starts" with five points named mok, ghost_a,
-ghost_b, ghost_c and ghost_d, each in the middle of its start cell. The tile
-set's picture, the 23 tiles in the grid's colours on black, is written
-beside the map as FILE-tiles.png; each tile carries its bloc code as the
-property "code" and its kind as its type: wall, wall end, double wall,
-crossing, dot or power dot. Tiled counts tiles from 0: tile 0 is code 1.
-With --tileset, every map refers to one shared tile set instead, a TSX file
-with its picture beside it, written once.
+Writes the level as a map of the Tiled map editor, in its XML format (TMX) or
+its JSON format: a 20 x 22 orthogonal map of 8 x 8 tiles with one tile layer,
+"level", in which tile number N is bloc code N (an empty cell has no tile),
+and an object layer "starts" with five points named mok, ghost_a, ghost_b,
+ghost_c and ghost_d, each in the middle of its start cell. The tile set's
+picture, the 23 tiles in the grid's colours on a transparent background, is
+written beside the map as FILE-tiles.png.
 
-A map holds only what it gives back exactly: cells of codes 0..23, and start
+Each tile carries its bloc code as the integer property "code" and its kind
+as its type (class): wall, wall end, double wall, crossing, dot or power dot;
+Tiled numbers the tiles from 0, so tile 0 is code 1.
+
+A map holds only what it gives back exactly: cells of codes 0..23 and start
 bytes that are multiples of 12. Any other level is refused with exit status
-2, and nothing is written. from-tmx turns the map back into the same 450
-bytes.
+2, and nothing is written: neither the map nor the tile set's picture.
 
 Options:
   -o, --output FILE.tmx  the map to write (default: NAME.tmx beside NAME.RAW;
@@ -203,11 +208,21 @@ constexpr std::string_view kToJsonHelp =
     R"HELP(Usage: tavro-level to-json NAME.RAW... [-o FILE.json] [--encoding FORMAT]
                               [--tileset FILE.tsx] [--world FILE.world]
 
-Writes the level as a map of the Tiled map editor in its JSON format, with
-what to-tmx writes (see tavro-level to-tmx --help): the tile layer "level",
-the object layer "starts", and the tile set's picture beside the map as
-FILE-tiles.png, or the shared tile set of --tileset. A level that a map
-cannot hold exactly is refused with exit status 2.
+Writes the level as a map of the Tiled map editor, in its XML format (TMX) or
+its JSON format: a 20 x 22 orthogonal map of 8 x 8 tiles with one tile layer,
+"level", in which tile number N is bloc code N (an empty cell has no tile),
+and an object layer "starts" with five points named mok, ghost_a, ghost_b,
+ghost_c and ghost_d, each in the middle of its start cell. The tile set's
+picture, the 23 tiles in the grid's colours on a transparent background, is
+written beside the map as FILE-tiles.png.
+
+Each tile carries its bloc code as the integer property "code" and its kind
+as its type (class): wall, wall end, double wall, crossing, dot or power dot;
+Tiled numbers the tiles from 0, so tile 0 is code 1.
+
+A map holds only what it gives back exactly: cells of codes 0..23 and start
+bytes that are multiples of 12. Any other level is refused with exit status
+2, and nothing is written: neither the map nor the tile set's picture.
 
 Options:
   -o, --output FILE.json  the map to write (default: NAME.json beside
@@ -224,18 +239,20 @@ Example:
 
 constexpr std::string_view kFromTmxHelp = R"HELP(Usage: tavro-level from-tmx FILE.tmx [-o NAME.RAW]
 
-Writes the binary level file, 450 bytes, of a Tiled map in TMX format, as
-the editor saves it. The map must be what to-tmx writes, edited in Tiled or
-not: 20 x 22 orthogonal tiles of 8 x 8 pixels, one tile set of 23 tiles (in
-the map or in a file of its own, .tsx, .tsj or .json, numbered from any first
-number; other tile sets only if they are empty), one tile layer in any of
-Tiled's formats (CSV, base64, base64 with zlib, gzip or zstd) with no flipped
-or rotated tiles, and the object layer "starts" holding exactly the points
-mok, ghost_a, ghost_b, ghost_c and ghost_d; no other layer. A point stands for the cell it lies in (columns
-1..22, rows 1..22; columns 21 and 22 are right of the grid). Any other map
-is refused with exit status 2, saying why, and nothing is written. The map
-must be an ordinary file of at most 4 MiB (see man tavro-level for all the
-bounds a map is read within).
+Writes the binary level file of a Tiled map, as the editor saves it. The map
+must be what to-tmx or to-json writes, edited in Tiled or not: 20 x 22
+orthogonal tiles of 8 x 8 pixels, one tile set of 23 tiles, one tile layer in
+any of the formats above with no flipped or rotated tiles, and the object
+layer "starts" holding exactly the five points; no other layer. A point
+stands for the cell it lies in, columns 1..22 and rows 1..22 (columns 21 and
+22 are right of the grid). Any other map is refused with exit status 2,
+saying why, and nothing is written.
+
+A map is read within bounds, whoever made it. It must be an ordinary file: a
+pipe, a device or a directory is refused at once as access denied (error 5),
+and so is a level file that is none. It is read up to 4 MiB (4194304 bytes);
+a larger one is refused as "larger than 4194304 bytes, not a level map", and
+so is a tile set file.
 
 Options:
   -o, --output NAME.RAW  the level file to write (default: FILE.RAW beside
@@ -249,10 +266,16 @@ Example:
 constexpr std::string_view kFromJsonHelp =
     R"HELP(Usage: tavro-level from-json FILE.json [-o NAME.RAW]
 
-Writes the binary level file, 450 bytes, of a Tiled map in JSON format
-(FILE.json or FILE.tmj), as the editor saves it. The map must hold what
-from-tmx asks of a map (see tavro-level from-tmx --help); any other map is
-refused with exit status 2, and nothing is written.
+Writes the binary level file of a Tiled map, as the editor saves it. The map
+must be what to-tmx or to-json writes, edited in Tiled or not: 20 x 22
+orthogonal tiles of 8 x 8 pixels, one tile set of 23 tiles, one tile layer in
+any of the formats above with no flipped or rotated tiles, and the object
+layer "starts" holding exactly the five points; no other layer. A point
+stands for the cell it lies in, columns 1..22 and rows 1..22 (columns 21 and
+22 are right of the grid). Any other map is refused with exit status 2,
+saying why, and nothing is written.
+
+from-json reads maps named FILE.json or FILE.tmj.
 
 Options:
   -o, --output NAME.RAW  the level file to write (default: FILE.RAW beside
@@ -265,12 +288,15 @@ Example:
 
 constexpr std::string_view kTextHelp = R"HELP(Usage: tavro-level text NAME.RAW [-o FILE.txt]
 
-Shows the level as text, on standard output unless -o names a file: two
-comment lines, then the 22 rows, each "Y |" and 20 cells of two characters
-and "|", then one line for each start marker, "mok X,Y bytes BX,BY" (its
-cell and its two start bytes). from-text reads it back to the same 450
-bytes, whatever the level holds. A cell's first character is its sign, the
-second "─" or "═" where a wall goes on to the right, else a space:
+Shows the level as text (on standard output unless -o names a file), in the
+notation below, which from-text reads back to the same 450 bytes for every
+level, whatever its cells and start bytes hold.
+
+Two comment lines come first; from-text leaves out every line that is blank
+or starts with "#". Then come the 22 rows, each its number, a space, "|", the
+20 cells of two characters each, and "|". A cell's first character is its
+sign; the second is "─" or "═" where a wall goes on to the right, else a
+space:
   "  " 0 empty       ". " 11 dot          "o " 16 power dot
   "│ " 1  "──" 2  "└─" 3  "┘ " 4  "┌─" 5  "┐ " 6     solid walls
   "├─" 7  "┤ " 8  "┬─" 9  "┴─" 10  "┼─" 23           T-pieces, crossing
@@ -278,7 +304,14 @@ second "─" or "═" where a wall goes on to the right, else a space:
   "║ " 17  "══" 18  "╚═" 19  "╝ " 20  "╔═" 21  "╗ " 22  double walls
   two hexadecimal digits, 18 to FF: codes 24..255, which have no tile
 
-For git, in .gitattributes "*.RAW diff=tavro", then
+Then one line for each start marker, in the order mok, ghost_a, ghost_b,
+ghost_c, ghost_d: its name, the cell its start lies on, and its two start
+bytes, as in "mok 10,18 bytes 108,204". A line that leaves out "bytes BX,BY"
+puts the start on the corner of the cell given; with the bytes, the cell must
+be the one they lie on. Lines ending in CR LF are read as well.
+
+To make git diff and git log -p show level changes as text, put
+"*.RAW diff=tavro" in .gitattributes and run
   git config diff.tavro.textconv "tavro-level text"
   git config diff.tavro.binary true
 
@@ -293,11 +326,9 @@ Example:
 constexpr std::string_view kFromTextHelp =
     R"HELP(Usage: tavro-level from-text FILE.txt [-o NAME.RAW]
 
-Writes the binary level file of a level written as text, as text writes it
-(see tavro-level text --help). Lines that are blank or start with "#" are
-left out. A start marker's line may leave out "bytes BX,BY": the start then
-goes to the corner of the cell given. Text with a mistake is refused with
-exit status 2 and "FILE:LINE:COLUMN: reason", and nothing is written.
+Writes the binary level file of a level's text (default: FILE.RAW beside
+FILE.txt). Text with a mistake is refused with exit status 2 and
+"FILE:LINE:COLUMN: reason", and nothing is written.
 
 Options:
   -o, --output NAME.RAW  the level file to write (default: FILE.RAW beside
@@ -310,10 +341,9 @@ Example:
 
 constexpr std::string_view kDiffHelp = R"HELP(Usage: tavro-level diff A.RAW B.RAW
 
-Lists what differs from level A to level B: each changed cell in reading
-order, "X,Y: OLD (meaning) -> NEW (meaning)", then each start marker that
-moved, "mok: X,Y -> X,Y (bytes BX,BY -> BX,BY)". Nothing when they are the
-same.
+Lists what differs from level A to level B: each changed cell, in reading
+order, as "X,Y: OLD (meaning) -> NEW (meaning)", then each start marker whose
+bytes changed, as "mok: X,Y -> X,Y (bytes BX,BY -> BX,BY)".
 
 Options:
   -h, --help  show this help
@@ -329,16 +359,16 @@ constexpr std::string_view kSheetHelp =
                             [--aspect]
 
 Draws the levels in one PNG picture, in the order given, row by row, each as
-render draws it in a thin grey frame, and prints on standard output where
-each one lies: "ROW,COLUMN: NAME.RAW", counted from 1,1 at the top left.
-Nothing is written unless every level can be read.
+render draws it, in a thin grey frame, and prints on standard output where
+each lies, "ROW,COLUMN: NAME.RAW" (1,1 at the top left). Nothing is written
+unless every level can be read.
 
 Options:
   -o, --output FILE.png  the picture to write (needed; "-" for standard
                          output)
   --columns N            levels in a row, 1 to 64 (default 4)
   --scale N              make each pixel N x N pixels, N from 1 to 16
-  --aspect               the 4:3 shape of the original screen
+  --aspect               the 4:3 shape of the PC's screen
   -h, --help             show this help
 
 Example:

@@ -46,8 +46,9 @@ A copy whose editor still runs is that editor's, which holds a lock on it:
 recover refuses it with exit status 2 (quit that editor, or save in it). The
 folder must be your own and writable by you alone, or recover refuses it with
 exit status 2; a file there that is not an ordinary file of yours, or is too
-large for a copy, is named on standard error and passed over. TAVRO_RECOVERY=0 turns the copies
-off in the editor; recover still finds those already kept.
+large for a copy, is named on standard error and passed over.
+TAVRO_RECOVERY=0 turns the copies off in the editor; recover still finds those
+already kept.
 
 Options:
   -h, --help  show this help

@@ -49,6 +49,8 @@ void ToolProcess::Exit(int status) {
 ToolFiles::ToolFiles() {
   // The tool only reads the levels it opens, so a read-only level will do.
   host_.open_asks_write = false;
+  // -o /dev/null, a pipe or /dev/stdout is the user's choice of where the bytes go.
+  host_.write_special_directly = true;
 }
 
 std::uint16_t ToolFiles::Create(const std::string& name, int& handle) {

@@ -35,7 +35,9 @@ class CommandLineTest(EditorTestCase):
         editor.keys("Right", "7", "Return", "Right", "l")
         editor.wait_frame(lambda f: f[8 + 4][24 + 4] == 25, "the dot back on cell 3,1")
         editor.keys("q")
-        self.assertEqual(editor.finish()[:2], (0, FAREWELL))
+        status, out, err = editor.finish()
+        self.assertEqual((status, out), (0, FAREWELL))
+        return err
 
     def assert_fails(self, name, number):
         """Both the save and the load end the program with the number; nothing is written."""
@@ -53,9 +55,13 @@ class CommandLineTest(EditorTestCase):
                 self.assert_works(name)
 
     def test_names_that_look_like_options(self):
-        for name in ("-h", "--help", "-", "--"):
+        # They still name the level, and one line on standard error says so; "-" is no option.
+        for name in ("-h", "--help", "-V", "--version", "-", "--"):
             with self.subTest(name=name):
-                self.assert_works(name)
+                said = b"" if name == "-" else (
+                    "tavro: %s is taken as the name of a level (%s.RAW, %s.LEV); tavro has no "
+                    "options: see man tavro\n" % (name, name, name)).encode()
+                self.assertEqual(self.assert_works(name), said)
 
     def test_characters_beyond_ascii(self):
         # UTF-8, and bytes that are no UTF-8 at all (Linux names are bytes).

@@ -130,7 +130,9 @@ class RecoveryTest(EditorTestCase):
         status, out, err = editor.finish()
         self.assertEqual(status, 2)
         self.assertEqual(ERROR_LINE.match(out).group(1), b"002", out)
-        self.assertEqual(err, kept_line("LEVEL1", copy))
+        # One line names the file, the reason and the copy.
+        self.assertEqual(err, b"cannot load LEVEL1.RAW: No such file or directory; " +
+                         kept_line("LEVEL1", copy))
         self.assert_recovered(editor, edited_model())
 
     def test_edits_then_ctrl_break(self):
@@ -313,7 +315,7 @@ class RecoveryTest(EditorTestCase):
         said = ("cannot keep a recovery copy of LEVEL1 in %s/tavro: Not a directory; editing goes "
                 "on without one\n" % blocker).encode()
         self.assertEqual((status, out, err), (0, FAREWELL, said))
-        # A fatal error keeps its number, and nothing more is said.
+        # A fatal error keeps its number, and says only that the unsaved changes are lost.
         again = self.start(workdir=editor.dir)
         again.start_reading()
         again.keys("Return")
@@ -323,7 +325,8 @@ class RecoveryTest(EditorTestCase):
         status, out, err = again.finish()
         self.assertEqual(status, 2)
         self.assertEqual(ERROR_LINE.match(out).group(1), b"002", out)
-        self.assertEqual(err, said)
+        self.assertEqual(err, said + b"cannot load LEVEL1.RAW: No such file or directory; its "
+                         b"unsaved changes are lost\n")
 
 
 if __name__ == "__main__":

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""The bash completion of both programs, in a real interactive bash with bash-completion,
-loaded the way bash-completion finds it: from share/bash-completion/completions under an
-installed prefix.
+"""The completion of both programs in real interactive shells, each loading it from where it
+finds the completions that packages install under a prefix: bash with bash-completion
+(share/bash-completion/completions), zsh with compinit (share/zsh/vendor-completions) and
+fish (share/fish/vendor_completions.d).
 
 Usage: completion_test.py PREFIX   (a tree made by `cmake --install BUILD --prefix PREFIX`)
 """
@@ -42,6 +43,130 @@ printf '%s\n' "${COMPREPLY[@]}"
     if result.returncode != 0:
         raise AssertionError(f"bash failed ({result.returncode}): {result.stderr}")
     return sorted(word for word in result.stdout.split("\n") if word)
+
+
+def shell_env(cwd):
+    env = dict(os.environ)
+    env["PATH"] = os.path.join(PREFIX, "bin") + os.pathsep + env["PATH"]
+    env["HOME"] = cwd  # no user settings of this machine's own
+    return env
+
+
+def complete_zsh(line, cwd):
+    """What Tab offers at the end of `line` in zsh: the words completion adds."""
+    with tempfile.NamedTemporaryFile("r") as out:
+        result = subprocess.run(
+            ["zsh", "-f", os.path.join(os.path.dirname(__file__), "zsh_complete.zsh"), PREFIX,
+             out.name, line], cwd=cwd, env=shell_env(cwd), capture_output=True, text=True,
+            timeout=60)
+        words = out.read().split("\n")
+    if result.returncode != 0 or "DONE" not in words:
+        raise AssertionError(f"zsh failed ({result.returncode}): {result.stderr}")
+    return sorted({word for word in words if word and word != "DONE"})
+
+
+def complete_fish(line, cwd):
+    """What Tab offers at the end of `line` in fish, as `complete -C` lists it."""
+    script = ("set -p fish_complete_path %s; complete -C $argv[1]" %
+              os.path.join(PREFIX, "share/fish/vendor_completions.d"))
+    result = subprocess.run(["fish", "--no-config", "-c", script, line], cwd=cwd,
+                            env=shell_env(cwd), capture_output=True, text=True, timeout=60)
+    if result.returncode != 0:
+        raise AssertionError(f"fish failed ({result.returncode}): {result.stderr}")
+    return sorted({word.split("\t")[0] for word in result.stdout.split("\n") if word})
+
+
+class Files(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.cwd = self.dir.name
+        for name in ["LEVEL1.RAW", "LEVEL1.LEV", "LEVEL2.RAW", "level3.raw", "notes.txt",
+                     "map.tmx", "map.json", "level.txt", "tavro.tsx", "levels.world"]:
+            open(os.path.join(self.cwd, name), "wb").close()
+        os.mkdir(os.path.join(self.cwd, "sets"))
+        open(os.path.join(self.cwd, "sets", "A.RAW"), "wb").close()
+        open(os.path.join(self.cwd, "sets", "shared.tsx"), "wb").close()
+
+    def tearDown(self):
+        self.dir.cleanup()
+
+
+# What each shell must offer, and must not, at the end of each line. zsh's words are the
+# names as its file completion adds them, without the folder typed before them.
+OTHER_SHELLS = [
+    # line, offered, not offered
+    ("tavro ", ["LEVEL1", "LEVEL2"], ["LEVEL1.RAW", "level3", "notes.txt"]),
+    ("tavro LEVEL", ["LEVEL1", "LEVEL2"], ["LEVEL1.RAW", "LEVEL1.LEV"]),
+    ("tavro LEVEL1 ", [], ["LEVEL1", "LEVEL1.RAW", "notes.txt"]),
+    ("tavro-level ", ["export", "render", "check", "text", "to-tmx", "from-json", "help"], []),
+    ("tavro-level ex", ["export"], ["render"]),
+    ("tavro-level --v", ["--version"], ["--help"]),
+    ("tavro-level help to-", ["to-tmx", "to-json"], ["export"]),
+    ("tavro-level export ", ["LEVEL1.RAW", "LEVEL2.RAW", "level3.raw"],
+     ["LEVEL1.LEV", "notes.txt", "map.tmx"]),
+    ("tavro-level from-tmx ", ["map.tmx"], ["map.json", "LEVEL1.RAW"]),
+    ("tavro-level from-json ", ["map.json"], ["map.tmx", "LEVEL1.RAW"]),
+    ("tavro-level render LEVEL1.RAW --sc", ["--scale"], ["--aspect"]),
+    ("tavro-level to-tmx LEVEL1.RAW --encoding ", ["csv", "base64", "zlib", "gzip", "zstd"],
+     ["LEVEL1.RAW"]),
+    ("tavro-level to-tmx LEVEL1.RAW --tileset ", ["tavro.tsx"], ["LEVEL1.RAW", "map.tmx"]),
+    ("tavro-level to-tmx LEVEL1.RAW --world ", ["levels.world"], ["LEVEL1.RAW", "tavro.tsx"]),
+    ("tavro-level export LEVEL1.RAW -o ", ["notes.txt", "LEVEL1.LEV"], []),
+]
+
+# A value after '=' in the option's own word: what each shell offers for it.
+EQUALS = [
+    # line, zsh's words, fish's words
+    ("tavro-level to-json LEVEL1.RAW --encoding=z", ["zlib", "zstd"],
+     ["--encoding=zlib", "--encoding=zstd"]),
+    ("tavro-level to-tmx LEVEL1.RAW --world=", ["levels.world"],
+     ["--world=levels.world", "--world=sets/"]),
+]
+
+
+class ZshCompletionTest(Files):
+    def test_a_value_after_an_equals_sign(self):
+        for line, words, _ in EQUALS:
+            with self.subTest(line=line):
+                offered = complete_zsh(line, self.cwd)
+                for word in words:
+                    self.assertIn(word, offered)
+                self.assertNotIn("LEVEL1.RAW", offered)
+
+    def test_every_line(self):
+        for line, offered, left_out in OTHER_SHELLS:
+            with self.subTest(line=line):
+                words = complete_zsh(line, self.cwd)
+                for word in offered:
+                    self.assertIn(word, words)
+                for word in left_out:
+                    self.assertNotIn(word, words)
+
+    def test_inside_a_folder(self):
+        self.assertIn("shared.tsx", complete_zsh("tavro-level to-tmx A.RAW --tileset sets/",
+                                                 self.cwd))
+        self.assertIn("sets/A", complete_zsh("tavro sets/", self.cwd))
+
+
+class FishCompletionTest(Files):
+    def test_a_value_after_an_equals_sign(self):
+        for line, _, words in EQUALS:
+            with self.subTest(line=line):
+                self.assertEqual(complete_fish(line, self.cwd), words)
+
+    def test_every_line(self):
+        for line, offered, left_out in OTHER_SHELLS:
+            with self.subTest(line=line):
+                words = complete_fish(line, self.cwd)
+                for word in offered:
+                    self.assertIn(word, words)
+                for word in left_out:
+                    self.assertNotIn(word, words)
+
+    def test_inside_a_folder(self):
+        self.assertEqual(complete_fish("tavro-level to-tmx A.RAW --tileset sets/", self.cwd),
+                         ["sets/shared.tsx"])
+        self.assertEqual(complete_fish("tavro sets/", self.cwd), ["sets/A"])
 
 
 class CompletionTest(unittest.TestCase):
@@ -94,6 +219,18 @@ class CompletionTest(unittest.TestCase):
         self.assertIn("notes.txt", complete("tavro-level merge ", self.cwd))
         self.assertEqual(complete("tavro-level take ", self.cwd),
                          ["LEVEL1.RAW", "LEVEL2.RAW", "level3.raw", "sets"])
+
+    def test_option_values(self):
+        open(os.path.join(self.cwd, "sets", "tavro.tsx"), "wb").close()
+        open(os.path.join(self.cwd, "levels.world"), "wb").close()
+        self.assertEqual(complete("tavro-level to-tmx LEVEL1.RAW --encoding ", self.cwd),
+                         ["base64", "csv", "gzip", "zlib", "zstd"])
+        self.assertEqual(complete("tavro-level to-json LEVEL1.RAW --encoding=z", self.cwd),
+                         ["zlib", "zstd"])
+        self.assertEqual(complete("tavro-level to-tmx LEVEL1.RAW --tileset sets/", self.cwd),
+                         ["sets/tavro.tsx"])
+        self.assertEqual(complete("tavro-level to-tmx LEVEL1.RAW --world ", self.cwd),
+                         ["levels.world", "sets"])
 
 
 if __name__ == "__main__":

@@ -17,6 +17,9 @@ for path in ./usr/bin/tavro ./usr/bin/tavro-level \
     ./usr/share/man/man1/tavro.1.gz ./usr/share/man/man1/tavro-level.1.gz \
     ./usr/share/bash-completion/completions/tavro \
     ./usr/share/bash-completion/completions/tavro-level \
+    ./usr/share/zsh/vendor-completions/_tavro ./usr/share/zsh/vendor-completions/_tavro-level \
+    ./usr/share/fish/vendor_completions.d/tavro.fish \
+    ./usr/share/fish/vendor_completions.d/tavro-level.fish \
     ./usr/share/doc/tavro/copyright ./usr/share/doc/tavro/changelog.gz \
     ./usr/share/icons/hicolor/16x16/apps/tavro.png ./usr/share/icons/hicolor/32x32/apps/tavro.png \
     ./usr/share/icons/hicolor/48x48/apps/tavro.png; do
@@ -41,5 +44,13 @@ status=0
 usage=$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/tavro") || status=$?
 [ "$status" -eq 0 ] || fail "tavro with no argument ended with $status"
 [[ $usage == *"Syntax is : TAVRO <file>"* ]] || fail "tavro with no argument said: $usage"
-zcat "$root/usr/share/doc/tavro/changelog.gz" | grep -q '^tavro (' || fail "changelog"
+# One version everywhere, the changelog's newest: the package, the program, the man pages.
+release=$(zcat "$root/usr/share/doc/tavro/changelog.gz" | sed -n '1s/^tavro (\([0-9.]*\)) .*/\1/p')
+[ -n "$release" ] || fail "changelog"
+[[ $(basename "$deb") == tavro_${release}_*.deb ]] || fail "package $(basename "$deb"), changelog $release"
+[ "$version" = "tavro-level (Tavro) $release" ] || fail "tavro-level --version said: $version"
+for page in tavro tavro-level; do
+  zcat "$root/usr/share/man/man1/$page.1.gz" | head -n 1 | grep -qF "\"Tavro $release\"" ||
+    fail "$page.1 is not of version $release"
+done
 echo "package $(basename "$deb"): contents, Depends, lintian and the unpacked programs are right"

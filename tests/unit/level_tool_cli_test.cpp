@@ -70,7 +70,7 @@ TEST(LevelToolCli, Version) {
        {std::vector<std::string>{"--version"}, {"check", "--version"}}) {
     const auto result = RunLevelTool(args, dir.path());
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, "tavro-level (Tavro) 0.5.0\n");
+    EXPECT_EQ(result.out, "tavro-level (Tavro) " TAVRO_VERSION "\n");
     EXPECT_EQ(result.err, "");
   }
 }

@@ -86,7 +86,7 @@ TEST(LevelToolOutputs, AMapAndItsPictureAreInPlaceTogetherOrNotAtAll) {
   const level_tool::CommandLine line;
   std::ostringstream out, err;
   const auto write = [&](level_tool::ToolPlatform& platform) {
-    const level_tool::Run run{line, out, err, false, platform, "to-tmx"};
+    const level_tool::Run run{line, out, err, false, platform, "to-tmx", nullptr};
     level_tool::WriteOutputs(run, {{map, "the map"}, {picture, "the picture"}});
   };
   std::vector<std::string> script;
@@ -139,7 +139,7 @@ TEST(LevelToolOutputs, ToTmxPutsTheMapInPlaceLastAndRemovesOnlyWhatItMadeNew) {
   line.files = {dir / "L.RAW"};
   std::ostringstream out, err;
   level_tool::ToolPlatform platform;
-  const level_tool::Run run{line, out, err, false, platform, "to-tmx"};
+  const level_tool::Run run{line, out, err, false, platform, "to-tmx", nullptr};
   std::vector<std::string> renamed;
   auto& rename = platform.files().host().calls.rename;
   rename = [&renamed, real = rename](const char* from, const char* to) {

@@ -268,7 +268,7 @@ TEST(LevelToolCli2, VersionHelpCommandAndGetoptHabits) {
        {std::vector<std::string>{"-V"}, {"--version"}, {"check", "-V"}, {"check", "--vers"}}) {
     const auto result = RunLevelTool(args, dir.path());
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, "tavro-level (Tavro) 0.5.0\n") << args.back();
+    EXPECT_EQ(result.out, "tavro-level (Tavro) " TAVRO_VERSION "\n") << args.back();
   }
   for (const std::string command : {"export", "render", "diff", "text", "from-text", "sheet"}) {
     const auto help = RunLevelTool({"help", command}, dir.path());
@@ -291,6 +291,59 @@ TEST(LevelToolCli2, VersionHelpCommandAndGetoptHabits) {
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(run.Entries(), (std::vector<std::string>{"A.LEV", "L.RAW"})) << args[2];
   }
+}
+
+// A device, a pipe or a descriptor named as an output is written where it is: it cannot be
+// replaced by a rename, and nothing is left beside it.
+TEST(LevelToolMany, AnOutputThatIsNoOrdinaryFileIsWrittenWhereItIs) {
+  TempDir dir;
+  WriteBytes(dir / "A.RAW", LevelFixture("check/clean.level"));
+  ASSERT_EQ(RunLevelTool({"export", "A.RAW", "-o", "want.LEV"}, dir.path()).status, 0);
+  ASSERT_EQ(RunLevelTool({"render", "A.RAW", "-o", "want.png"}, dir.path()).status, 0);
+  struct Case {
+    std::string command;
+    const char* got;                // the file that must then hold `want`, or nothing
+    std::vector<std::string> want;  // files, one after the other
+  };
+  const Case cases[] = {
+      {"$T export A.RAW -o /dev/null", nullptr, {}},
+      {"mkfifo pipe && { cat pipe > got & } && $T export A.RAW -o pipe && wait",
+       "got",
+       {"want.LEV"}},
+      {"$T export A.RAW -o /dev/stdout > got", "got", {"want.LEV"}},
+      {"$T render A.RAW -o /dev/stdout | cat > got", "got", {"want.png"}},
+      {"$T render A.RAW -o /dev/fd/3 3> got", "got", {"want.png"}},
+      // The shell's >> still appends.
+      {"cat want.png > got && $T export A.RAW -o /dev/stdout >> got",
+       "got",
+       {"want.png", "want.LEV"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    std::filesystem::remove(dir / "pipe");
+    std::filesystem::remove(dir / "got");
+    const auto result = Shell(c.command, dir.path());
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    std::string want;
+    for (const std::string& file : c.want) want += ReadBytes(dir / file).value_or("");
+    if (c.got != nullptr) {
+      EXPECT_EQ(ReadBytes(dir / c.got), want);
+    }
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+      left.push_back(entry.path().filename());
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> expected = {"A.RAW", "want.LEV", "want.png"};
+    if (c.got != nullptr) expected.push_back("got");
+    if (c.command.starts_with("mkfifo")) expected.push_back("pipe");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+  }
+  // A device that takes no bytes fails as a full disk does.
+  const auto full = Shell("$T export A.RAW -o /dev/full", dir.path());
+  EXPECT_EQ(full.status, 2);
+  EXPECT_EQ(full.err, "tavro-level: /dev/full: disk full (error 101)\n");
 }
 
 }  // namespace

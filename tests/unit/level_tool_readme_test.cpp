@@ -1,5 +1,6 @@
-// Every example of tavro-level in the README, run as it stands, in order, in a directory of
-// the levels it names: each prints what the README shows, and makes the files it says.
+// Every example of tavro-level in the README, run as it stands, in order, as a user types them
+// into one shell at the top of a clone: each prints what the README shows, and makes the
+// files it says.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,6 @@
 #include <sstream>
 
 #include "support/host_files.h"
-#include "support/level_text.h"
 #include "support/level_tool_process.h"
 #include "support/run_process.h"
 
@@ -17,12 +17,8 @@ namespace {
 
 using testing::GitWithTool;
 using testing::ProcessOptions;
-using testing::ReadLevelText;
 using testing::RunProcess;
 using testing::TempDir;
-using testing::WriteBytes;
-
-const std::string kData = TAVRO_TEST_DATA_DIR;
 
 struct Example {
   int line;  // in the README
@@ -30,8 +26,8 @@ struct Example {
   std::string output;
 };
 
-// The "$ " lines of the indented blocks of the tavro-level section, each with the lines
-// below it as its output.
+// The "$ " lines of the indented blocks of the section on tavro-level, each with the lines
+// below it as its output. The section on levels in git is run by the git tests.
 std::vector<Example> Examples() {
   std::ifstream in(std::string(TAVRO_SOURCE_DIR) + "/README.md");
   std::vector<Example> examples;
@@ -40,7 +36,8 @@ std::vector<Example> Examples() {
   int number = 0;
   while (std::getline(in, line)) {
     ++number;
-    if (line.starts_with("## ")) in_section = line == "## tavro-level";
+    if (line.starts_with("## "))
+      in_section = line == "## tavro-level";
     if (!in_section) continue;
     if (line.starts_with("    $ ")) {
       examples.push_back({number, line.substr(6), ""});
@@ -67,30 +64,47 @@ std::vector<std::string> Writes(const std::string& command) {
 TEST(Readme, EveryExampleOfTavroLevelPrintsWhatItShows) {
   const std::vector<Example> examples = Examples();
   ASSERT_GE(examples.size(), 10u);
+  // A clone after ./run.sh, as far as the examples can tell: the levels of examples/, and
+  // tavro-level where the build puts it.
   TempDir dir;
+  std::filesystem::copy(std::string(TAVRO_SOURCE_DIR) + "/examples", dir / "examples");
+  std::filesystem::create_directories(dir / "build/src/tool");
+  std::filesystem::create_symlink(TAVRO_LEVEL_BINARY, dir / "build/src/tool/tavro-level");
   ProcessOptions options = GitWithTool(dir.path());
+  // Only the README's own `export PATH=...` finds the tool.
+  options.env["PATH"] = "/usr/bin:/bin";
   options.env["LC_ALL"] = "C.UTF-8";
+  for (const char* who : {"GIT_AUTHOR", "GIT_COMMITTER"}) {
+    options.env[std::string(who) + "_NAME"] = "Designer";
+    options.env[std::string(who) + "_EMAIL"] = "designer@example.org";
+  }
   auto shell = [&](const std::string& command) {
     return RunProcess({"/bin/sh", "-c", "exec 2>&1; " + command}, options);
   };
-  // The levels as the README's history has them: LEVEL1's cell 7,4 went wrong after the
-  // last commit.
-  std::filesystem::create_directory(dir / "levels");
-  WriteBytes(dir / "levels/LEVEL1.RAW", ReadLevelText(kData + "/readme/LEVEL1-before.level").raw);
-  WriteBytes(dir / "levels/LEVEL2.RAW", ReadLevelText(kData + "/check/clean.level").raw);
-  WriteBytes(dir / "levels/LEVEL3.RAW", ReadLevelText(kData + "/check/pellets_255.level").raw);
-  const auto init = shell(
-      "git init -q && git config user.email designer@example.org && "
-      "git config user.name Designer && git add levels && git commit -qm levels");
-  ASSERT_EQ(init.status, 0) << init.out;
-  WriteBytes(dir / "levels/LEVEL1.RAW", ReadLevelText(kData + "/readme/LEVEL1.level").raw);
 
   for (const Example& e : examples) {
     SCOPED_TRACE("README.md:" + std::to_string(e.line) + ": " + e.command);
+    // What a shell keeps from one command to the next: its directory and its PATH.
+    if (e.command.starts_with("cd ")) {
+      const std::filesystem::path to = std::filesystem::path(options.cwd) / e.command.substr(3);
+      ASSERT_TRUE(std::filesystem::is_directory(to));
+      options.cwd = to.lexically_normal().string();
+      EXPECT_EQ(e.output, "");
+      continue;
+    }
+    if (e.command.starts_with("export PATH=")) {
+      const auto result =
+          RunProcess({"/bin/sh", "-c", e.command + R"( && printf %s "$PATH")"}, options);
+      ASSERT_EQ(result.status, 0);
+      options.env["PATH"] = result.out;
+      EXPECT_EQ(e.output, "");
+      continue;
+    }
     const auto result = shell(e.command);
     EXPECT_EQ(result.out, e.output);
     for (const std::string& file : Writes(e.command))
-      EXPECT_TRUE(std::filesystem::is_regular_file(dir / file)) << file;
+      EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(options.cwd) / file))
+          << file;
   }
 }
 

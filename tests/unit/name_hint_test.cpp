@@ -38,5 +38,32 @@ TEST(NameHint, AFileNameGivenForABaseName) {
   for (const Case& c : cases) EXPECT_EQ(NameHintLine(c.argument), c.line) << c.argument;
 }
 
+TEST(NameHint, ANameThatLooksLikeAnOptionIsStillTheName) {
+  struct Case {
+    std::string argument;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"--help",
+       "tavro: --help is taken as the name of a level (--help.RAW, --help.LEV); tavro has no "
+       "options: see man tavro\n"},
+      {"-h",
+       "tavro: -h is taken as the name of a level (-h.RAW, -h.LEV); tavro has no options: "
+       "see man tavro\n"},
+      {"-V",
+       "tavro: -V is taken as the name of a level (-V.RAW, -V.LEV); tavro has no options: "
+       "see man tavro\n"},
+      {"--version",
+       "tavro: --version is taken as the name of a level (--version.RAW, --version.LEV); tavro "
+       "has no options: see man tavro\n"},
+      // "-" is no option anywhere, and a dash inside a name is an ordinary character.
+      {"-", ""},
+      {"LEVEL-1", ""},
+      {"LEVEL1", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(OptionHintLine(c.argument), c.line) << c.argument;
+}
+
 }  // namespace
 }  // namespace tavro

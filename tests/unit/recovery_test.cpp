@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <regex>
 
 #include "editor/program.h"
 #include "files/recovery_copy.h"
@@ -188,7 +190,12 @@ TEST_F(RecoveryTest, EveryEndingWithUnsavedChangesSaysWhereTheyAre) {
       fresh.idle_steps.push_back([&] { c.end(fresh); });
     }
     EXPECT_EQ(fresh.ExitStatusOf([&] { ProgramEntry({Name()}); }), c.status);
-    EXPECT_EQ(fresh.recovery.stderr_text, KeptLine());
+    if (c.status == 2) {
+      EXPECT_EQ(fresh.recovery.stderr_text,
+                "cannot load " + LevelPath() + ": No such file or directory; " + KeptLine());
+    } else {
+      EXPECT_EQ(fresh.recovery.stderr_text, KeptLine());
+    }
     const auto it = fresh.recovery.files.find(CopyPath());
     ASSERT_NE(it, fresh.recovery.files.end());
     LevelBytes expected = NewLevel();
@@ -205,7 +212,55 @@ TEST_F(RecoveryTest, AShortFileLoadedHalfwayLeavesTheCopyAsTheLastFrameShowedIt)
   expected[0] = 4;
   ASSERT_TRUE(Copy());
   EXPECT_EQ(Copy()->level, expected);
-  EXPECT_EQ(recovery().stderr_text, KeptLine());
+  EXPECT_EQ(recovery().stderr_text,
+            "cannot load " + LevelPath() + ": the file ends too soon; " + KeptLine());
+}
+
+// A failed L names the file and the reason beside where the edits are, in one line.
+TEST_F(RecoveryTest, AFailedLoadNamesTheFileTheReasonAndTheCopy) {
+  const std::string level = LevelPath();
+  const std::string copy = CopyPath();
+  const std::string restore = "; `tavro-level recover " + Name() + "` restores them\n";
+  struct Case {
+    const char* what;
+    std::function<void()> setup;
+    std::string keys;
+    bool recovery_on;
+    int status;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"missing, with edits", [] {}, "5\rl", true, 2,
+       "cannot load " + level + ": No such file or directory; unsaved changes to " + Name() +
+           " are kept in " + copy + restore},
+      {"a directory", [&] { std::filesystem::create_directory(level); }, "5\rl", true, 5,
+       "cannot load " + level + ": Is a directory; unsaved changes to " + Name() + " are kept in " +
+           copy + restore},
+      {"too short", [&] { WriteBytes(level, std::string(100, '\x02')); }, "5\rl", true, 100,
+       "cannot load " + level + ": the file ends too soon; unsaved changes to " + Name() +
+           " are kept in " + copy + restore},
+      {"missing, nothing changed", [] {}, "l", true, 2,
+       "cannot load " + level + ": No such file or directory; it had no unsaved changes\n"},
+      {"missing, copies off", [] {}, "5\rl", false, 2,
+       "cannot load " + level + ": No such file or directory; its unsaved changes are lost\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(level);
+    c.setup();
+    FakePlatform fresh;
+    if (!c.recovery_on) fresh.recovery.folder_state = RecoveryFolder::State::kOff;
+    fresh.Type(c.keys);
+    EXPECT_EQ(fresh.ExitStatusOf([&] { ProgramEntry({Name()}); }), c.status);
+    EXPECT_EQ(fresh.recovery.stderr_text, c.said);
+    // Standard output has the error line alone, as it always had.
+    char number[4];
+    std::snprintf(number, sizeof number, "%03d", c.status);
+    EXPECT_TRUE(std::regex_match(
+        fresh.stdout_bytes,
+        std::regex(std::string("Runtime error ") + number + " at [0-9A-F]{4}:[0-9A-F]{4}\\.\n")))
+        << fresh.stdout_bytes;
+  }
 }
 
 TEST_F(RecoveryTest, StartingTellsOfAnEarlierCopyAndDoesNotLoadIt) {

@@ -29,6 +29,7 @@ class PosixFiles final : public FileHost {
   std::uint16_t Read(int handle, std::span<std::uint8_t> into, std::size_t& got) override;
   std::uint16_t Close(int handle) override;
   void Abandon(int handle) override;
+  std::string FailureReason() const override { return reason_; }
   // The length of the open file, for telling the user how long a file is without reading it.
   std::uint16_t Size(int handle, std::uint64_t& size);
 
@@ -39,6 +40,12 @@ class PosixFiles final : public FileHost {
   // The last Close failed after it had put its file in place: only the sync of its folder
   // failed, so the file may not survive a power cut.
   bool last_close_in_place = false;
+  // Create writes straight into a file that is not an ordinary one (a device such as
+  // /dev/null, a pipe, a terminal), and into a descriptor named as /dev/stdout, /dev/fd/N or
+  // /proc/self/fd/N, through a copy of that descriptor, so that `>>` still appends: such a
+  // file cannot be replaced, only written. tavro-level turns this on, for outputs that the
+  // user names; the editor's saves refuse them.
+  bool write_special_directly = false;
 
  private:
   // A file being created: where it is written, and where it goes at close.
@@ -50,8 +57,17 @@ class PosixFiles final : public FileHost {
 
   std::uint16_t ResolveLinks(std::string& path, struct stat& st, bool& exists);
   std::uint16_t CheckWritable(const std::string& path, const struct stat& st);
+  // The number of a failed host call, its reason kept for FailureReason.
+  std::uint16_t Failed(int error);
+  // A refusal of our own, with its reason.
+  std::uint16_t Refused(std::uint16_t code, const char* reason);
+  // Opens a file that is written where it is, without a temporary.
+  std::uint16_t OpenDirect(const std::string& path, int& handle);
+  // A copy of one of the process's descriptors, written where it points.
+  std::uint16_t CopyDescriptor(int fd, int& handle);
 
   std::map<int, Replacement> replacements_;  // by handle; the handle is the descriptor
+  std::string reason_;
 };
 
 }  // namespace tavro

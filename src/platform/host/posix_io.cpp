@@ -77,6 +77,7 @@ FileCalls SystemFileCalls() {
       .link = [](const char* from, const char* to) { return ::link(from, to); },
       .unlink = [](const char* path) { return ::unlink(path); },
       .flock = [](int fd, int operation) { return ::flock(fd, operation); },
+      .dup = [](int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, 0); },
   };
   // clang-format on
 }

@@ -34,6 +34,7 @@ struct FileCalls {
   std::function<int(const char* from, const char* to)> link;
   std::function<int(const char* path)> unlink;
   std::function<int(int fd, int operation)> flock;
+  std::function<int(int fd)> dup;  // F_DUPFD_CLOEXEC
 };
 
 // The real system calls.

@@ -43,6 +43,19 @@ std::string NameHintLine(std::string_view argument) {
          base + ".LEV, type: tavro " + ForTheShell(base) + "\n";
 }
 
+std::string OptionHintLine(std::string_view argument) {
+  if (argument.size() < 2 || argument.front() != '-') return "";
+  const std::string name(argument);
+  return "tavro: " + name + " is taken as the name of a level (" + name + ".RAW, " + name +
+         ".LEV); tavro has no options: see man tavro\n";
+}
+
+// Unlike DOS: [option-name] DOS gave no word either. The argument is still the level's name.
+void HintWhenNameLooksLikeAnOption(std::string_view argument) {
+  const std::string line = OptionHintLine(argument);
+  if (!line.empty()) (void)WriteAll(STDERR_FILENO, line);
+}
+
 // Unlike DOS: [name-hint] DOS gave no such word. The name is still used as given.
 void HintWhenNameIsAFile(std::string_view argument) {
   const std::string line = NameHintLine(argument);

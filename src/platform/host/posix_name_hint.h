@@ -16,4 +16,13 @@ std::string NameHintLine(std::string_view argument);
 // Writes that line on standard error when a file of exactly the argument's name exists.
 void HintWhenNameIsAFile(std::string_view argument);
 
+// The line, newline included, for an argument that looks like an option (-h, --help, -V,
+// --version, ...): the editor has none, so the argument names the level all the same, and
+// `tavro --help` followed by S would otherwise write --help.RAW without a word. Empty for an
+// argument that does not begin with '-', and for "-" alone.
+std::string OptionHintLine(std::string_view argument);
+
+// Writes that line on standard error.
+void HintWhenNameLooksLikeAnOption(std::string_view argument);
+
 }  // namespace tavro

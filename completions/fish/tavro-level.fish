@@ -1,0 +1,75 @@
+# fish completion for tavro-level. The commands, each command's options and the kind of file
+# each command reads come from the tool's own help, so that they cannot drift apart from it.
+function __tavro_level_commands
+    set -l tool (commandline -opc)[1]
+    $tool --help 2>/dev/null | string replace -rf '^  ([a-z][a-z-]*) .*' '$1'
+end
+
+function __tavro_level_args
+    set -l words (commandline -opc)
+    set -l tool $words[1]
+    set -l token (commandline -ct)
+    if test (count $words) -eq 1
+        if string match -q -- '-*' $token
+            printf '%s\n' --help --version
+        else
+            __tavro_level_commands
+            echo help
+        end
+        return
+    end
+    set -l command $words[2]
+    if test $command = help
+        test (count $words) -eq 2; and __tavro_level_commands
+        return
+    end
+    set -l usage ($tool $command --help 2>/dev/null); or return
+
+    # Each option's values: the usage line names them (FORMAT, FILE.tsx, FILE.world, ...).
+    set -l kind (string replace -rf '^Usage: \S+ \S+ [A-Z]*\.([A-Za-z]+).*' '$1' -- $usage[1])
+    # The value may follow the option in its own word, or after '=' in the same one.
+    set -l option $words[-1]
+    set -l before ''
+    if string match -qr -- '^--[a-z-]+=' $token
+        set option (string replace -r '=.*' '' -- $token)
+        set before $option=
+        set token (string replace -r '^[^=]*=' '' -- $token)
+    end
+    switch $option
+        case -o --output
+            set kind
+        case --encoding
+            printf "$before%s\n" csv base64 zlib gzip zstd
+            return
+        case --format
+            printf "$before%s\n" text json
+            return
+        case --tileset
+            set kind tsx
+        case --world
+            set kind world
+        case --scale --columns --cursor
+            return
+        case '*'
+            if string match -q -- '-*' $token
+                # The option lines of the help: "  -o, --output NAME.LEV  the file to write".
+                for line in (string match -r '^  -.*' -- $usage)
+                    set line (string replace -r '^  (\S.*?)(  .*)?$' '$1' -- $line)
+                    for word in (string split ', ' -- $line)
+                        string replace -r ' .*' '' -- $word
+                    end
+                end
+                return
+            end
+    end
+    set kind (string lower -- $kind)
+    test "$kind" = json; and set kind 'json|tmj'
+    for file in $token*
+        if test -d $file
+            echo $before$file/
+        else if test -z "$kind"; or string match -qir "\.($kind)\$" -- $file
+            echo $before$file
+        end
+    end
+end
+complete -c tavro-level -f -a '(__tavro_level_args)'
