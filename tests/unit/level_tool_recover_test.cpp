@@ -233,7 +233,11 @@ TEST_F(LevelToolRecover, HostileFilesInTheFolderAreNamedAndPassedOver) {
     WriteBytes(path, EncodeRecoveryCopy({level, named, std::time(nullptr), EndedProcess()}));
     const ProcessResult list = Tool({"--list"});
     EXPECT_EQ(list.status, 0);
-    EXPECT_NE(list.out.find(named + ": from 0 seconds ago, editor "), std::string::npos);
+    // The copy is as old as the seconds between writing and listing it: 0, or 1 where a
+    // second began in between.
+    EXPECT_TRUE(list.out.find(named + ": from 0 seconds ago, editor ") != std::string::npos ||
+                list.out.find(named + ": from 1 second ago, editor ") != std::string::npos)
+        << list.out;
     EXPECT_NE(list.out.find("ended, the level file on disk is not an ordinary file\n"),
               std::string::npos)
         << list.out;
