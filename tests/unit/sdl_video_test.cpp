@@ -100,16 +100,24 @@ class SdlVideoTest : public ::testing::Test {
       ADD_FAILURE() << "the server's window is not shown at " << w << "x" << h;
       return {};
     }
+    // The server's pixel values are in the format of the window's buffer, which SDL made
+    // from the window's visual.
+    SDL_Surface* surface = SDL_GetWindowSurface(video_.window());
+    if (surface == nullptr) {
+      ADD_FAILURE() << SDL_GetError();
+      return {};
+    }
+    const int bytes = surface->format->BytesPerPixel;
+    if (bytes != 2 && bytes != 4) {
+      ADD_FAILURE() << "a window of " << bytes << " bytes a pixel";
+      return {};
+    }
     XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(w),
                               static_cast<unsigned>(h), AllPlanes, ZPixmap);
     if (image == nullptr) {
       ADD_FAILURE() << "XGetImage failed";
       return {};
     }
-    // The server's pixel values are in the format of the window's buffer, which SDL made
-    // from the window's visual.
-    SDL_Surface* surface = SDL_GetWindowSurface(video_.window());
-    const int bytes = surface->format->BytesPerPixel;
     std::vector<std::uint8_t> held(static_cast<std::size_t>(w) * h * bytes);
     for (int y = 0; y < h; ++y) {
       for (int x = 0; x < w; ++x) {
