@@ -2,14 +2,15 @@
 """Plants single faults in the program, one at a time, and runs the unit suites after each:
 a mutant that no test catches shows where the tests are too weak.
 
-Usage: tools/mutants.py [--dir DIR] [NAME ...]
+Usage: tools/mutants.py [--dir DIR] [-j JOBS] [NAME ...]
 
 The working tree (committed or not) is copied to DIR/src (build-mutants/ unless told) and
 built in DIR/build, so the tree itself is never touched and later runs build incrementally.
 For each mutant (all, or those NAMEd) the planted text replaces the original, which must occur
-exactly once in its file; the unit test programs run, and the window tests run again on
-private Xvfb servers at 24 and 16 bits a pixel. The table printed at the end names, for each
-mutant, the tests that failed. The status is 0 when every mutant was caught, 1 when one
+exactly once in its file; the unit test programs run, the window tests run again on
+private Xvfb servers at 24 and 16 bits a pixel, and so do the few tests of the real editor
+that hold what only a whole process shows (E2E_TESTS). The table printed at the end names,
+for each mutant, the tests that failed. The status is 0 when every mutant was caught, 1 when one
 survived, 2 when the unmutated tree does not build or pass, or a mutant is out of date.
 """
 
@@ -33,10 +34,10 @@ MUTANTS = [
     ("letterbox-width-rounded-down", "src/platform/host/letterbox.cpp",
      "w = (window_h * 4 + 1) / 3;",
      "w = (window_h * 4) / 3;"),
-    ("band-blitted-at-the-top", "src/platform/host/sdl_video.cpp",
-     "SDL_Rect to{x, y + first, band.w, band.h};",
-     "SDL_Rect to{x, y, band.w, band.h};"),
-    ("right-bar-a-column-short", "src/platform/host/sdl_video.cpp",
+    ("band-blitted-at-the-top", "src/platform/host/sdl_surface_painter.cpp",
+     "SDL_Rect into{to.x, to.y + first, band.w, band.h};",
+     "SDL_Rect into{to.x, to.y, band.w, band.h};"),
+    ("right-bar-a-column-short", "src/platform/host/sdl_surface_painter.cpp",
      "{r.x + r.w, 0, w - r.x - r.w, h},",
      "{r.x + r.w, 0, w - r.x - r.w - 1, h},"),
     ("temporary-file-0666", "src/platform/host/posix_files.cpp",
@@ -81,7 +82,7 @@ MUTANTS = [
     ("scaling-off-the-pixel-centre", "src/platform/host/scale.h",
      "(2 * std::int64_t{t} + 1) * m",
      "(2 * std::int64_t{t}) * m"),
-    ("bottom-bar-a-row-short", "src/platform/host/sdl_video.cpp",
+    ("bottom-bar-a-row-short", "src/platform/host/sdl_surface_painter.cpp",
      "{r.x, r.y + r.h, r.w, h - r.y - r.h},",
      "{r.x, r.y + r.h, r.w, h - r.y - r.h - 1},"),
     # Files.
@@ -113,9 +114,52 @@ MUTANTS = [
     ("cp437-c-cedilla-wrong", "src/platform/cp437.cpp",
      "/* 80 */ 0x00C7,",
      "/* 80 */ 0x00C8,"),
+    # Maps and levels in tavro-level.
+    ("json-whole-number-checked-against-32-bits", "src/tool/tiled_json.cpp",
+     "v.natural <= static_cast<std::uint64_t>(INT_MAX)",
+     "v.natural <= static_cast<std::uint64_t>(UINT_MAX)"),
+    ("zlib-inflated-whole-before-the-limit", "src/tool/layer_data.cpp",
+     "while (result != Z_STREAM_END) {\n"
+     "    if (bytes.size() > kMaxMapBytes) throw ToolError(TooLarge(what));\n",
+     "while (result != Z_STREAM_END) {\n"),
+    ("zstd-inflated-whole-before-the-limit", "src/tool/layer_data.cpp",
+     "while (true) {\n"
+     "    if (bytes.size() > kMaxMapBytes) throw ToolError(TooLarge(what));\n",
+     "while (true) {\n"),
+    ("text-start-row-0-taken", "src/tool/text_form.cpp",
+     "if (x < 1 || x > last || y < 1 || y > last)",
+     "if (x < 1 || x > last || y < 0 || y > last)"),
+    ("diff-passes-over-a-start-moved-up-or-down", "src/tool/diff.cpp",
+     "if (ax == bx && ay == by) continue;",
+     "if (ax == bx) continue;"),
+    ("diff-status-0-when-only-a-start-moved", "src/tool/diff.cpp",
+     "<< Pair(bx, by) << \")\\n\";\n    differ = true;\n",
+     "<< Pair(bx, by) << \")\\n\";\n"),
+    # The window and the editor's loop.
+    ("changed-rows-sent-without-the-top-bar", "src/platform/host/sdl_surface_painter.cpp",
+     "const SDL_Rect changed{r.x, r.y + top, r.w, end - top};",
+     "const SDL_Rect changed{r.x, top, r.w, end - top};"),
+    ("changed-rows-sent-without-the-left-bar", "src/platform/host/sdl_surface_painter.cpp",
+     "const SDL_Rect changed{r.x, r.y + top, r.w, end - top};",
+     "const SDL_Rect changed{0, r.y + top, r.w, end - top};"),
+    ("idle-editor-asks-for-keys-in-a-loop", "src/platform/host/sdl_keyboard.cpp",
+     "Collect(translator_.HasKeystroke() || !paused_ ? 0 : kIdleMilliseconds);",
+     "Collect(0);"),
+    ("idle-editor-wakes-every-millisecond", "src/platform/host/sdl_keyboard.cpp",
+     "constexpr int kIdleMilliseconds = 10000;",
+     "constexpr int kIdleMilliseconds = 1;"),
+    ("no-display-opens-an-invisible-window", "src/platform/host/sdl_display.cpp",
+     "  if (!user_named && ShowsNothing(driver)) NoDisplay();\n",
+     ""),
 ]
 
 UNIT_PROGRAMS = ["tavro_unit_tests", "tavro_host_tests", "tavro_tool_tests"]
+# (script under tests/e2e, test): the real editor in a window, for what only a whole process
+# shows; the editor itself is built with the unit programs, which depend on it.
+E2E_TESTS = [
+    ("editor_test.py", "EditorTest.test_an_idle_editor_sleeps_until_its_next_event"),
+]
+E2E_FAILED = re.compile(r"^(?:FAIL|ERROR): (test_\w+)", re.M)
 WINDOW_DEPTHS = [24, 16]
 FAILED = re.compile(r"^\[  FAILED  \] (\S+\.\S+)", re.M)
 
@@ -147,13 +191,13 @@ def sync_copy(source):
         shutil.copy2(src, dst)
 
 
-def build(source, build_dir):
+def build(source, build_dir, jobs):
     if not os.path.exists(os.path.join(build_dir, "CMakeCache.txt")):
         configured = run(["cmake", "-S", source, "-B", build_dir,
                           "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DTAVRO_BUILD_BENCH=OFF"])
         if configured.returncode != 0:
             return configured.stdout
-    built = run(["cmake", "--build", build_dir, "-j8", "--target"] + UNIT_PROGRAMS)
+    built = run(["cmake", "--build", build_dir, "-j%d" % jobs, "--target"] + UNIT_PROGRAMS)
     return None if built.returncode == 0 else built.stdout
 
 
@@ -178,12 +222,22 @@ def failing_tests(source, build_dir):
             if result.returncode != 0 and not names:
                 failures.append("window tests on X11 at %d bits (ended with status %d)" %
                                 (depth, result.returncode))
+    if shutil.which("Xvfb") and shutil.which("xdotool"):
+        editor = os.path.join(build_dir, "src", "tavro")
+        for script, test in E2E_TESTS:
+            result = run([sys.executable, os.path.join(source, "tests", "e2e", script), editor,
+                          test], env=dict(os.environ, LP_NUM_THREADS="1"))
+            names = sorted(set(E2E_FAILED.findall(result.stdout)))
+            failures += ["%s.%s (e2e)" % (test.split(".")[0], n) for n in names]
+            if result.returncode != 0 and not names:
+                failures.append("%s (ended with status %d)" % (test, result.returncode))
     return failures
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--dir", default=os.path.join(ROOT, "build-mutants"))
+    parser.add_argument("-j", "--jobs", type=int, default=8, help="parallel build jobs")
     parser.add_argument("names", nargs="*")
     args = parser.parse_args()
     known = {m[0] for m in MUTANTS}
@@ -193,6 +247,9 @@ def main():
     chosen = [m for m in MUTANTS if not args.names or m[0] in args.names]
     if not shutil.which("Xvfb"):
         print("mutants: Xvfb is missing: the window tests on X11 do not run", file=sys.stderr)
+    elif not shutil.which("xdotool"):
+        print("mutants: xdotool is missing: the tests of the real editor do not run",
+              file=sys.stderr)
 
     source, build_dir = os.path.join(args.dir, "src"), os.path.join(args.dir, "build")
     sync_copy(source)
@@ -203,7 +260,7 @@ def main():
             print("mutants: %s: the original occurs %d times in %s" % (name, count, path),
                   file=sys.stderr)
             return 2
-    error = build(source, build_dir)
+    error = build(source, build_dir, args.jobs)
     if error is not None:
         print(error + "\nmutants: the tree as it is does not build", file=sys.stderr)
         return 2
@@ -221,13 +278,13 @@ def main():
         try:
             with open(full, "w") as f:
                 f.write(text.replace(original, planted))
-            error = build(source, build_dir)
+            error = build(source, build_dir, args.jobs)
             caught = None if error is not None else failing_tests(source, build_dir)
         finally:
             with open(full, "w") as f:
                 f.write(text)
         rows.append((name, path, caught))
-    error = build(source, build_dir)
+    error = build(source, build_dir, args.jobs)
     if error is not None:
         print(error + "\nmutants: the tree does not build again", file=sys.stderr)
         return 2

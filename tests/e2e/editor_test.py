@@ -12,6 +12,21 @@ from tavro_window import (ERROR_LINE, FAREWELL, EditorTestCase, cell_pixel, expo
                           new_level_raw, read_file, wait_for)
 
 
+def cpu_ticks_and_switches(pid):
+    """The process's CPU time so far, in clock ticks, and the context switches of all its
+    threads."""
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()  # past the name, which may hold anything
+    ticks = int(fields[11]) + int(fields[12])  # utime and stime
+    switches = 0
+    for task in os.listdir("/proc/%d/task" % pid):
+        with open("/proc/%d/task/%s/status" % (pid, task)) as f:
+            for line in f:
+                if line.startswith(("voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:")):
+                    switches += int(line.split()[1])
+    return ticks, switches
+
+
 class EditorTest(EditorTestCase):
     def test_black_until_the_first_key_then_a_new_level(self):
         editor = self.start()
@@ -123,6 +138,24 @@ class EditorTest(EditorTestCase):
         self.assertEqual(cell_pixel(frame, 3, 3, 0, 2), 2)
         self.assertEqual(cell_pixel(frame, 3, 3, 4, 4), 2)
         self.assertEqual(cell_pixel(frame, 1, 1, 3, 0), 5)  # the cursor stays where it was
+
+    def test_an_idle_editor_sleeps_until_its_next_event(self):
+        editor = self.start()
+        editor.start_reading()
+        seconds = 2.0
+        before = cpu_ticks_and_switches(editor.process.pid)
+        time.sleep(seconds)  # the span measured, not a wait for a state
+        after = cpu_ticks_and_switches(editor.process.pid)
+        ticks, switches = after[0] - before[0], after[1] - before[1]
+        # A waiting editor uses no CPU at all and is woken about once in ten seconds; one
+        # that asks for keys in a loop takes the whole CPU, and one that waits a millisecond
+        # at a time switches a thousand times a second. The bounds leave room for a busy
+        # machine and stray events.
+        hz = os.sysconf("SC_CLK_TCK")
+        self.assertLess(ticks, 0.1 * seconds * hz,
+                        "%d CPU ticks (%d a second) in %.0f s of idle" % (ticks, hz, seconds))
+        self.assertLess(switches, 50 * seconds,
+                        "%d context switches in %.0f s of idle" % (switches, seconds))
 
     def test_quit_says_goodbye(self):
         editor = self.start()

@@ -104,6 +104,7 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
     if (f.fd >= 0) close(f.fd);
   int status = 0;
   waitpid(pid, &status, 0);
+  result.timed_out = killed;
   if (WIFEXITED(status) && !killed) {
     result.status = WEXITSTATUS(status);
   } else if (WIFSIGNALED(status)) {

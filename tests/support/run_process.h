@@ -11,6 +11,7 @@ namespace tavro::testing {
 struct ProcessResult {
   int status = -1;     // exit status, or -1 when a signal ended it
   int signal = 0;      // the signal that ended it, if any
+  bool timed_out = false;  // still running at the time limit, and so killed
   std::string out;     // standard output
   std::string err;     // standard error
 };

@@ -7,6 +7,9 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "support/run_process.h"
 
@@ -14,6 +17,7 @@ namespace tavro {
 namespace {
 
 using testing::ProcessOptions;
+using testing::ProcessResult;
 using testing::RunProcess;
 using testing::Stdout;
 using testing::TempDir;
@@ -35,6 +39,25 @@ ProcessOptions WithoutDisplay(const TempDir& dir, const TempDir& runtime) {
   options.env["SDL_VIDEODRIVER"] = std::nullopt;
   options.env["XDG_RUNTIME_DIR"] = runtime.path();
   return options;
+}
+
+// Each run below ends by itself at once, long before this; one still running is waiting for
+// keys in a window, and is stopped so that the test fails on what it waited for, soon.
+constexpr double kEndsWithinSeconds = 5;
+
+ProcessResult RunToItsEnd(const std::vector<std::string>& argv, ProcessOptions options) {
+  options.timeout_seconds = kEndsWithinSeconds;
+  return RunProcess(argv, options);
+}
+
+// For ASSERT_TRUE: the run ended by itself; otherwise the failure says what it was expected to
+// end with.
+::testing::AssertionResult Ended(const ProcessResult& result, std::string_view expected) {
+  if (!result.timed_out) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "tavro was still running after " << kEndsWithinSeconds
+         << " s and was stopped; it should have ended at once with " << expected
+         << "; what it wrote: " << ::testing::PrintToString(result.out + result.err);
 }
 
 // A display number that no X server on this machine answers to.
@@ -61,7 +84,8 @@ TEST(Binary, UsageLinesExactlyAndNothingTouched) {
        {std::vector<std::string>{}, {"A", "B"}, {"A", "B", "C"}}) {
     std::vector<std::string> argv = {TAVRO_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
-    const auto result = RunProcess(argv, options);
+    const auto result = RunToItsEnd(argv, options);
+    ASSERT_TRUE(Ended(result, "status 0 and the usage lines"));
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, kUsage);
     EXPECT_EQ(result.err, "");
@@ -74,7 +98,8 @@ TEST(Binary, NoDisplayIsAFatalErrorWithAReason) {
   ProcessOptions options;
   options.cwd = dir.path();
   options.env["SDL_VIDEODRIVER"] = "no-such-driver";
-  const auto result = RunProcess({TAVRO_BINARY, "LEVEL1"}, options);
+  const auto result = RunToItsEnd({TAVRO_BINARY, "LEVEL1"}, options);
+  ASSERT_TRUE(Ended(result, "error 240: the driver named cannot start"));
   EXPECT_EQ(result.status, 240);
   EXPECT_TRUE(std::regex_match(result.out, kError240)) << result.out;
   EXPECT_NE(result.err.find("tavro: cannot start the display: "), std::string::npos) << result.err;
@@ -98,8 +123,8 @@ TEST(Binary, NeitherXNorWaylandIsError240WithOneLineNamingBoth) {
     TempDir dir;
     ProcessOptions options = WithoutDisplay(dir, runtime);
     options.env["DISPLAY"] = c.display;
-    options.timeout_seconds = 10;  // never the invisible window that waits for ever
-    const auto result = RunProcess({TAVRO_BINARY, "LEVEL1"}, options);
+    const auto result = RunToItsEnd({TAVRO_BINARY, "LEVEL1"}, options);
+    ASSERT_TRUE(Ended(result, "error 240 and no window, visible or not"));
     EXPECT_EQ(result.status, 240);
     EXPECT_TRUE(std::regex_match(result.out, kError240)) << result.out;
     EXPECT_EQ(result.err, "tavro: no display: neither an X server (" + c.described +
@@ -152,7 +177,8 @@ TEST(Binary, AHintWhenTheNameIsALevelFileThatExists) {
     for (const std::string& name : c.files) std::ofstream(dir / name, std::ios::binary) << level;
     std::vector<std::string> argv = {TAVRO_BINARY};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
-    const auto result = RunProcess(argv, WithoutDisplay(dir, runtime));
+    const auto result = RunToItsEnd(argv, WithoutDisplay(dir, runtime));
+    ASSERT_TRUE(Ended(result, "error 240 after the hint, as there is no display"));
     EXPECT_EQ(result.status, 240);
     EXPECT_TRUE(std::regex_match(result.out, kError240)) << result.out;
     EXPECT_EQ(result.err, c.hint + no_display);
@@ -165,7 +191,8 @@ TEST(Binary, AHintWhenTheNameIsALevelFileThatExists) {
   // The usage lines alone when the count is wrong.
   TempDir dir;
   std::ofstream(dir / "LEVEL1.RAW") << "x";
-  const auto usage = RunProcess({TAVRO_BINARY, "LEVEL1.RAW", "B"}, WithoutDisplay(dir, runtime));
+  const auto usage = RunToItsEnd({TAVRO_BINARY, "LEVEL1.RAW", "B"}, WithoutDisplay(dir, runtime));
+  ASSERT_TRUE(Ended(usage, "status 0 and the usage lines"));
   EXPECT_EQ(usage.status, 0);
   EXPECT_EQ(usage.out, kUsage);
   EXPECT_EQ(usage.err, "");
@@ -179,10 +206,12 @@ TEST(Binary, LostStandardOutputChangesNoExitStatus) {
     TempDir dir;
     ProcessOptions options = WithoutDisplay(dir, runtime);
     options.stdout_to = to;
-    const auto usage = RunProcess({TAVRO_BINARY}, options);
+    const auto usage = RunToItsEnd({TAVRO_BINARY}, options);
+    ASSERT_TRUE(Ended(usage, "status 0 and the usage lines"));
     EXPECT_EQ(usage.signal, 0);
     EXPECT_EQ(usage.status, 0);
-    const auto fatal = RunProcess({TAVRO_BINARY, "LEVEL1"}, options);
+    const auto fatal = RunToItsEnd({TAVRO_BINARY, "LEVEL1"}, options);
+    ASSERT_TRUE(Ended(fatal, "error 240, as there is no display"));
     EXPECT_EQ(fatal.signal, 0);
     EXPECT_EQ(fatal.status, 240);
     EXPECT_NE(fatal.err.find("tavro: no display: "), std::string::npos) << fatal.err;

@@ -22,6 +22,7 @@ namespace {
 using level_tool::LayerEncoding;
 using testing::Maze;
 using testing::ProcessOptions;
+using testing::ProcessResult;
 using testing::ReadBytes;
 using testing::RunLevelTool;
 using testing::RunProcess;
@@ -109,7 +110,17 @@ struct Case {
   std::string err;                // after "tavro-level: "; "" when it is accepted
   Kind kind = Kind::kFile;
   std::vector<std::pair<std::string, std::string>> beside = {};  // more files: name, bytes
+  // When not 0, the tool runs with at most this much memory (ulimit -v, in MB).
+  int memory_megabytes = 0;
 };
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
 
 std::vector<Case> Cases() {
   const std::string from_tmx = "from-tmx", from_json = "from-json";
@@ -135,6 +146,11 @@ std::vector<Case> Cases() {
        "in.json",
        Json("\"width\": 20", "\"width\": 4294967316"),
        "in.json: the map's \"width\" is 4294967316, out of range (-2147483648 to 2147483647)"},
+      {"width 2^31, past int but within 32 bits",
+       {from_json},
+       "in.json",
+       Json("\"width\": 20", "\"width\": 2147483648"),
+       "in.json: the map's \"width\" is 2147483648, out of range (-2147483648 to 2147483647)"},
       {"width 2^64 - 1",
        {from_json},
        "in.json",
@@ -568,7 +584,20 @@ void RunCase(const Case& c) {
   const std::vector<std::string> before = dir.Entries();
   std::vector<std::string> args = c.args;
   if (args.size() == 1) args.push_back(c.input);
-  const auto result = RunLevelTool(args, dir.path());
+  ProcessResult result;
+  // The sanitizers reserve far more address space than any limit here would allow.
+  if (c.memory_megabytes > 0 && !kSanitized) {
+    args.insert(args.begin(), {"/bin/sh", "-c",
+                               "ulimit -v " + std::to_string(c.memory_megabytes * 1000) +
+                                   " && exec \"$0\" \"$@\"",
+                               TAVRO_LEVEL_BINARY});
+    ProcessOptions options;
+    options.cwd = dir.path();
+    options.env["DISPLAY"] = std::nullopt;
+    result = RunProcess(args, options);
+  } else {
+    result = RunLevelTool(args, dir.path());
+  }
   if (c.err.empty()) {
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
@@ -725,7 +754,9 @@ std::vector<Case> EncodedCases() {
       row(name + " of exactly 4 MiB", e, pack(kLimitTiles),
           layer + " holds 1048576 tiles; a level's holds 20 x 22 = 440");
       row(name + " of 4 MiB and a tile more", e, pack(kLimitTiles + 1), too_large);
+      // Refused while it inflates, within far less memory than the layer would take.
       row(name + " of 64 MiB", e, pack(kLimitTiles * 16), too_large);
+      cases.back().memory_megabytes = 64;
     }
   }
   return cases;
@@ -734,14 +765,6 @@ std::vector<Case> EncodedCases() {
 TEST(LevelToolHostile, EncodedLayersDamagedOrTooLargeAreRefused) {
   for (const Case& c : EncodedCases()) RunCase(c);
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-constexpr bool kSanitized = __has_feature(address_sanitizer);
-#else
-constexpr bool kSanitized = false;
-#endif
 
 // Under a memory limit, the tool runs out of memory at every point of reading a large map
 // that some limit meets; each ends with status 2 and a message, never with a signal.

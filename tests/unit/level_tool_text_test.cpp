@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 
 #include "support/host_files.h"
 #include "support/level_tool_process.h"
@@ -82,6 +84,10 @@ TEST(LevelText, MistakesAreRefusedWithTheirLineAndColumn) {
        "start)"},
       {replaced("mok      10,18  bytes 108,204", "mok 23,18"),
        "25:5: the start cell X,Y expected, columns and rows 1..22"},
+      {replaced("mok      10,18  bytes 108,204", "mok 0,18"),
+       "25:5: the start cell X,Y expected, columns and rows 1..22"},
+      {replaced("mok      10,18  bytes 108,204", "mok 1,0"),
+       "25:5: the start cell X,Y expected, columns and rows 1..22"},
       {replaced("mok      10,18  bytes 108,204", "mok 10,18 bytes 108,256"),
        "25:17: the start bytes X,Y expected, each 0..255"},
       {replaced("ghost_a", "ghost_x"),
@@ -144,21 +150,34 @@ TEST(LevelText, FromTextNamesTheFileLineAndColumn) {
 
 TEST(LevelDiff, ListsChangedCellsAndMovedStartsWithDiffsStatuses) {
   TempDir dir;
-  std::string b = Maze();
-  b[(7 - 1) * 22 + (4 - 1)] = static_cast<char>(200);
-  b[(3 - 1) * 22 + (2 - 1)] = 2;
-  b[440] = 120;
   WriteBytes(dir / "A.RAW", Maze());
-  WriteBytes(dir / "B.RAW", b);
   const auto same = RunLevelTool({"diff", "A.RAW", "A.RAW"}, dir.path());
   EXPECT_EQ(same.status, 0);
   EXPECT_EQ(same.out + same.err, "");
-  const auto differ = RunLevelTool({"diff", "A.RAW", "B.RAW"}, dir.path());
-  EXPECT_EQ(differ.status, 1);
-  EXPECT_EQ(differ.out,
-            "3,2: 11 (dot) -> 2 (solid wall, horizontal)\n"
-            "7,4: 11 (dot) -> 200 (no tile, draws nothing)\n"
-            "mok: 10,18 -> 11,18 (bytes 108,204 -> 120,204)\n");
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::size_t, std::uint8_t>> changes;  // byte, new value
+    std::string out;
+  };
+  const Case cases[] = {
+      {"two cells and a start moved sideways",
+       {{(7 - 1) * 22 + (4 - 1), 200}, {(3 - 1) * 22 + (2 - 1), 2}, {440, 120}},
+       "3,2: 11 (dot) -> 2 (solid wall, horizontal)\n"
+       "7,4: 11 (dot) -> 200 (no tile, draws nothing)\n"
+       "mok: 10,18 -> 11,18 (bytes 108,204 -> 120,204)\n"},
+      // A start alone differs too, and one that moves only up or down.
+      {"a start moved up alone", {{441, 192}}, "mok: 10,18 -> 10,17 (bytes 108,204 -> 108,192)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string b = Maze();
+    for (const auto& [at, value] : c.changes) b[at] = static_cast<char>(value);
+    WriteBytes(dir / "B.RAW", b);
+    const auto differ = RunLevelTool({"diff", "A.RAW", "B.RAW"}, dir.path());
+    EXPECT_EQ(differ.status, 1);
+    EXPECT_EQ(differ.out, c.out);
+    EXPECT_EQ(differ.err, "");
+  }
   const auto missing = RunLevelTool({"diff", "A.RAW", "C.RAW"}, dir.path());
   EXPECT_EQ(missing.status, 2);
   EXPECT_EQ(missing.err, "tavro-level: C.RAW: file not found (error 2)\n");

@@ -1,13 +1,17 @@
 // The real window on SDL's offscreen video driver: what a present shows, read back from
-// the window's own buffer.
+// the window's own buffer; on an X server, also what the server shows.
 #include "platform/host/sdl_video.h"
 
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <dlfcn.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 #include "platform/host/letterbox.h"
@@ -71,6 +75,67 @@ class SdlVideoTest : public ::testing::Test {
                                 surface->pitch, SDL_PIXELFORMAT_ARGB8888, pixels.data(), *w * 4),
               0) << SDL_GetError();
     // The window's buffer may have no alpha channel: every pixel shown is opaque.
+    for (std::uint32_t& p : pixels) p |= 0xFF000000;
+    return pixels;
+  }
+
+  // The window as the X server shows it, as ARGB8888 pixels row by row: what was sent to
+  // the server, which the window's own buffer may hold without having sent it. Empty with a
+  // failure when the window is on no X server or the server's window is not the buffer's
+  // size.
+  std::vector<std::uint32_t> ServerPixels(int w, int h) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(video_.window(), &info) != SDL_TRUE ||
+        info.subsystem != SDL_SYSWM_X11) {
+      ADD_FAILURE() << "the window is on no X server";
+      return {};
+    }
+    Display* display = info.info.x11.display;
+    const ::Window window = info.info.x11.window;
+    // XGetImage of a window that is not mapped or smaller than asked ends the program.
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, window, &attributes) == 0 ||
+        attributes.map_state != IsViewable || attributes.width != w || attributes.height != h) {
+      ADD_FAILURE() << "the server's window is not shown at " << w << "x" << h;
+      return {};
+    }
+    // The server's pixel values are in the format of the window's buffer, which SDL made
+    // from the window's visual.
+    SDL_Surface* surface = SDL_GetWindowSurface(video_.window());
+    if (surface == nullptr) {
+      ADD_FAILURE() << SDL_GetError();
+      return {};
+    }
+    const int bytes = surface->format->BytesPerPixel;
+    if (bytes != 2 && bytes != 4) {
+      ADD_FAILURE() << "a window of " << bytes << " bytes a pixel";
+      return {};
+    }
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(w),
+                              static_cast<unsigned>(h), AllPlanes, ZPixmap);
+    if (image == nullptr) {
+      ADD_FAILURE() << "XGetImage failed";
+      return {};
+    }
+    std::vector<std::uint8_t> held(static_cast<std::size_t>(w) * h * bytes);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const auto pixel = static_cast<std::uint32_t>(XGetPixel(image, x, y));
+        if (bytes == 2) {
+          const auto narrow = static_cast<std::uint16_t>(pixel);
+          std::memcpy(&held[(static_cast<std::size_t>(y) * w + x) * 2], &narrow, 2);
+        } else {
+          std::memcpy(&held[(static_cast<std::size_t>(y) * w + x) * 4], &pixel, 4);
+        }
+      }
+    }
+    XDestroyImage(image);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
+    EXPECT_EQ(SDL_ConvertPixels(w, h, surface->format->format, held.data(), w * bytes,
+                                SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4),
+              0)
+        << SDL_GetError();
     for (std::uint32_t& p : pixels) p |= 0xFF000000;
     return pixels;
   }
@@ -252,6 +317,31 @@ TEST_F(SdlVideoTest, AFrameThatDiffersInSomeRowsIsDrawnInThoseRows) {
   EXPECT_EQ(screen[0], marked[0]);
   EXPECT_EQ(screen[last], marked[last]);
   ExpectPicture(screen, w, h, 0, 0, w, h, frame);
+}
+
+// A frame that differs in some rows reaches the X server in those rows where the letterbox
+// puts them: below the bar above the picture, and right of the bar beside it.
+TEST_F(SdlVideoTest, TheServerShowsTheChangedRowsWhereThePictureIs) {
+  if (std::string_view(SDL_GetCurrentVideoDriver()) != "x11")
+    GTEST_SKIP() << "only a window on an X server is shown by a server";
+  struct Size {
+    int w, h;
+  };
+  for (const Size size : {Size{640, 600}, Size{1000, 600}}) {  // taller, then wider than 4:3
+    SCOPED_TRACE(::testing::Message() << size.w << "x" << size.h);
+    auto frame = EveryIndex();
+    video_.Present(frame.data());
+    Resize(size.w, size.h);
+    for (int x = 0; x < 320; ++x) {
+      frame[10 * 320 + x] = 15;
+      frame[120 * 320 + x] = 4;
+    }
+    video_.Present(frame.data());
+    const PictureRect r = FitFourByThree(size.w, size.h);
+    const auto shown = ServerPixels(size.w, size.h);
+    ASSERT_FALSE(shown.empty());
+    ExpectPicture(shown, size.w, size.h, r.x, r.y, r.w, r.h, frame);
+  }
 }
 
 // After a change of the window's size SDL makes it a new buffer, which holds nothing of the
