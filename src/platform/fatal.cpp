@@ -92,6 +92,13 @@ constexpr auto kSourceFiles = std::to_array<std::string_view>({
     "platform/host/posix_folders.cpp",
     "platform/host/x11_compose_cache.cpp",
     "platform/host/session_bus.cpp",
+    "tool/natural_order.cpp",
+    "tool/sort_option.cpp",
+    "tool/output_stream.cpp",
+    "tool/png_rows.cpp",
+    "tool/label_font.cpp",
+    "tool/level_picture.cpp",
+    "tool/finding_marks.cpp",
 });
 
 bool EndsWithPath(std::string_view path, std::string_view tail) {

@@ -30,7 +30,8 @@ Commands:
   diff A.RAW B.RAW
         list the cells and start markers that differ
   sheet NAME.RAW... -o FILE.png [--columns N] [--scale N] [--aspect]
-        draw several levels side by side in one picture
+        [--screen] [--no-findings] [--sort natural|given]
+        draw several levels side by side in one labelled picture
   to-tmx NAME.RAW... [-o FILE.tmx]
   to-json NAME.RAW... [-o FILE.json]
         write the level as a Tiled map, TMX or JSON
@@ -315,12 +316,21 @@ Example:
 
 constexpr std::string_view kSheetHelp =
     R"HELP(Usage: tavro-level sheet NAME.RAW... -o FILE.png [--columns N] [--scale N]
-                            [--aspect]
+                            [--aspect] [--screen] [--no-findings]
+                            [--sort natural|given]
 
-Draws the levels in one PNG picture, in the order given, row by row, each as
-render draws it in a thin grey frame, and prints on standard output where
-each one lies: "ROW,COLUMN: NAME.RAW", counted from 1,1 at the top left.
-Nothing is written unless every level can be read.
+Draws the levels in one PNG picture, row by row, each in a thin grey frame
+with a label under it: its file name (bytes that are no UTF-8 written as
+\xNN), its pellets and the number of check's findings. Every finding with a
+cell is outlined on it in a colour of its kind, which a legend at the foot
+names; a finding about the whole level is written under the label. It
+prints on standard output where each level lies: "ROW,COLUMN: NAME.RAW",
+counted from 1,1 at the top left (on standard error when the picture goes
+to standard output). Nothing is written unless every level can be read.
+
+The levels are taken in natural order: runs of digits compare as numbers,
+so that LEVEL2.RAW comes before LEVEL10.RAW; where the numbers are equal,
+fewer leading zeros come first; anything else compares byte by byte.
 
 Options:
   -o, --output FILE.png  the picture to write (needed; "-" for standard
@@ -328,6 +338,11 @@ Options:
   --columns N            levels in a row, 1 to 64 (default 4)
   --scale N              make each pixel N x N pixels, N from 1 to 16
   --aspect               the 4:3 shape of the original screen
+  --screen               the editor's whole picture, as render draws it,
+                         instead of the level's own area (the grid, and the
+                         columns right of it where a start lies)
+  --no-findings          no marks, no findings counted, no legend
+  --sort natural|given   natural order (the default), or the order given
   -h, --help             show this help
 
 Example:

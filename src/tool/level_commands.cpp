@@ -1,8 +1,8 @@
 #include "tool/level_commands.h"
 
 #include "editor/level.h"
-#include "files/export_level.h"
 #include "files/binary_level.h"
+#include "files/export_level.h"
 #include "render/compose.h"
 #include "tool/check.h"
 #include "tool/info.h"
@@ -10,6 +10,7 @@
 #include "tool/numbers.h"
 #include "tool/picture.h"
 #include "tool/sheet.h"
+#include "tool/sort_option.h"
 
 namespace tavro::level_tool {
 
@@ -91,25 +92,21 @@ int Sheet(const Run& run) {
   const std::string* o = run.Value("output");
   if (o == nullptr) throw UsageError("sheet: give the picture to write with -o FILE.png");
   RefuseBinaryOnTerminal(run, *o, "a PNG picture is");
-  int columns = 4;
+  SheetOptions options;
   if (const std::string* value = run.Value("columns")) {
     const auto n = ParseInt(*value);
     if (!n || *n < 1 || *n > 64)
       throw UsageError("sheet: --columns must be a whole number from 1 to 64, not '" + *value +
                        "'");
-    columns = *n;
+    options.columns = *n;
   }
-  const int scale = ScaleOption(run);
-  for (const std::string& input : run.line.files) RefuseOverwrite(input, *o);
-  SheetBuilder sheet(static_cast<int>(run.line.files.size()), columns, scale,
-                     run.line.flags.contains("aspect"));
-  // Nothing is written unless every level could be read.
-  for (const std::string& input : run.line.files) {
-    LoadInput(run, input);
-    const SheetPlace place = sheet.Add(run.platform.video());
-    run.out << place.row << "," << place.column << ": " << ShownInput(input) << "\n";
-  }
-  WriteOutput(run, *o, EncodePng(sheet.image()));
+  options.scale = ScaleOption(run);
+  options.aspect = run.line.flags.contains("aspect");
+  options.screen = run.line.flags.contains("screen");
+  options.findings = !run.line.flags.contains("no-findings");
+  const std::vector<std::string> files = SortedInputs(run);
+  for (const std::string& input : files) RefuseOverwrite(input, *o);
+  WriteSheet(run, files, options, *o);
   return 0;
 }
 

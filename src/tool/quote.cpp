@@ -4,12 +4,14 @@
 
 namespace tavro::level_tool {
 
-std::string Shown(std::string_view text) {
+namespace {
+
+std::string ShownUpTo(std::string_view text, std::size_t limit) {
   constexpr char kHex[] = "0123456789abcdef";
   std::string shown;
   std::size_t characters = 0;
   while (!text.empty()) {
-    if (characters == kQuotedCharacters) return shown + "...";
+    if (characters == limit) return shown + "...";
     const auto c = FrontUtf8Char(text);
     if (c && c->code >= 0x20 && c->code != 0x7F && !(c->code >= 0x80 && c->code < 0xA0)) {
       shown.append(text.substr(0, c->length));
@@ -27,6 +29,12 @@ std::string Shown(std::string_view text) {
   }
   return shown;
 }
+
+}  // namespace
+
+std::string Shown(std::string_view text) { return ShownUpTo(text, kQuotedCharacters); }
+
+std::string ShownWhole(std::string_view text) { return ShownUpTo(text, std::string::npos); }
 
 std::string Quoted(std::string_view text) { return "\"" + Shown(text) + "\""; }
 

@@ -755,9 +755,19 @@ TEST(LevelToolHostile, RunningOutOfMemoryAnywhereIsStatus2) {
                  cells + "]}]}");
   WriteBytes(dir / "in.tmx",
              "<map width=\"20\">" + Repeated("<a b=\"\"/>", (4u << 20) / 10) + "</map>");
+  // From the least address space in which the program can be loaded at all with its libraries
+  // (the font libraries of the pictures' labels among them): below it, the loader fails first.
+  int least = 8;
+  for (; least < 120; least += 4) {
+    const auto loads = RunProcess({"/bin/sh", "-c",
+                                   "ulimit -v " + std::to_string(least * 1000) + " && exec '" +
+                                       TAVRO_LEVEL_BINARY + "' --version"},
+                                  {});
+    if (loads.status == 0) break;
+  }
   int out_of_memory = 0;
   for (const std::string format : {"tmx", "json"}) {
-    for (int megabytes = 8; megabytes <= 120; megabytes += 4) {
+    for (int megabytes = least; megabytes <= least + 112; megabytes += 4) {
       SCOPED_TRACE(format + " under " + std::to_string(megabytes) + " MB");
       const std::string command = "ulimit -v " + std::to_string(megabytes * 1000) + " && exec '" +
                                   TAVRO_LEVEL_BINARY + "' from-" + format + " in." + format;
