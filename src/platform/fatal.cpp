@@ -99,6 +99,8 @@ constexpr auto kSourceFiles = std::to_array<std::string_view>({
     "tool/label_font.cpp",
     "tool/level_picture.cpp",
     "tool/finding_marks.cpp",
+    "tool/label_name.cpp",
+    "tool/diff_picture.cpp",
 });
 
 bool EndsWithPath(std::string_view path, std::string_view tail) {

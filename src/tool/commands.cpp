@@ -64,7 +64,7 @@ const std::vector<Command>& Commands() {
        [](const Run& r) { return FromMap(r, {".json", ".tmj"}, ReadTiledJson); }, kFromJsonHelp},
       {"text", {kOutput}, Inputs::kOne, {}, Text, kTextHelp},
       {"from-text", {kOutput}, Inputs::kOne, {}, FromText, kFromTextHelp},
-      {"diff", {}, Inputs::kAny, {}, Diff, kDiffHelp},
+      {"diff", {{"png", 0, true}, kScale}, Inputs::kAny, {}, Diff, kDiffHelp},
       {"sheet", {kOutput, kScale, {"aspect", 0, false}, {"columns", 0, true}, {"sort", 0, true},
                  {"screen", 0, false}, {"no-findings", 0, false}}, Inputs::kMany, {},
        Sheet, kSheetHelp},

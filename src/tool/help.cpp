@@ -27,8 +27,8 @@ Commands:
         show the level as text, for people and for diffs
   from-text FILE.txt [-o NAME.RAW]
         write the binary level file of a level's text
-  diff A.RAW B.RAW
-        list the cells and start markers that differ
+  diff A.RAW B.RAW [--png FILE.png]
+        list the cells and start markers that differ, and draw them
   sheet NAME.RAW... -o FILE.png [--columns N] [--scale N] [--aspect]
         [--screen] [--no-findings] [--sort natural|given]
         draw several levels side by side in one labelled picture
@@ -298,7 +298,8 @@ Example:
   tavro-level from-text LEVEL1.txt -o LEVEL1.RAW
 )HELP";
 
-constexpr std::string_view kDiffHelp = R"HELP(Usage: tavro-level diff A.RAW B.RAW
+constexpr std::string_view kDiffHelp =
+    R"HELP(Usage: tavro-level diff A.RAW B.RAW [--png FILE.png] [--scale N]
 
 Lists what differs from level A to level B: each changed cell in reading
 order, "X,Y: OLD (meaning) -> NEW (meaning)", then each start marker that
@@ -306,12 +307,16 @@ moved, "mok: X,Y -> X,Y (bytes BX,BY -> BX,BY)". Nothing when they are the
 same.
 
 Options:
-  -h, --help  show this help
+  --png FILE.png  also draw the two levels side by side, every changed cell
+                  and both cells of every moved start outlined, the file
+                  names on top
+  --scale N       make each pixel of the picture N x N pixels, N from 1 to 16
+  -h, --help      show this help
 
 Exit status: 0 the same, 1 different, 2 trouble, as diff(1).
 
 Example:
-  tavro-level diff old/LEVEL1.RAW LEVEL1.RAW
+  tavro-level diff old/LEVEL1.RAW LEVEL1.RAW --png change.png
 )HELP";
 
 constexpr std::string_view kSheetHelp =

@@ -12,6 +12,7 @@
 #include "tool/finding_marks.h"
 #include "tool/input.h"
 #include "tool/label_font.h"
+#include "tool/label_name.h"
 #include "tool/level_picture.h"
 #include "tool/output_stream.h"
 #include "tool/png_rows.h"
@@ -45,13 +46,6 @@ class Levels {
   const Run& run_;
   std::optional<std::string> standard_input_;
 };
-
-// The label's name: the file's own name without its folders, any byte shown.
-std::string LabelName(const std::string& file) {
-  if (file == kStandardStream) return ShownInput(file);
-  const std::string name = std::filesystem::path(file).filename().string();
-  return ShownWhole(name.empty() ? file : name);
-}
 
 std::string PelletCount(unsigned n) {
   return std::to_string(n) + (n == 1 ? " pellet" : " pellets");
