@@ -110,8 +110,13 @@ void WriteWithEditor(const Run& run, std::string& name_variable, const std::stri
 }
 
 int ForEachInput(const Run& run, const std::function<int(const std::string&)>& each) {
+  return ForEachInput(run, run.line.files, each);
+}
+
+int ForEachInput(const Run& run, const std::vector<std::string>& inputs,
+                 const std::function<int(const std::string&)>& each) {
   int worst = 0;
-  for (const std::string& input : run.line.files) {
+  for (const std::string& input : inputs) {
     try {
       worst = std::max(worst, each(input));
     } catch (const UsageError&) {

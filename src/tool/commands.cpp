@@ -43,6 +43,8 @@ const OptionSpec kScale{"scale", 0, true};
 const OptionSpec kEncoding{"encoding", 0, true};
 const OptionSpec kTileset{"tileset", 0, true};
 const OptionSpec kWorld{"world", 0, true};
+const OptionSpec kColumns{"columns", 0, true};
+const OptionSpec kSort{"sort", 0, true};
 
 // The one list of the commands: the help, the tests and the manual page's test take the
 // names from here.
@@ -54,9 +56,9 @@ const std::vector<Command>& Commands() {
        Render, {}, kRenderHelp},
       {"check", {}, Inputs::kMany, Check, {}, kCheckHelp},
       {"info", {}, Inputs::kMany, Info, {}, kInfoHelp},
-      {"to-tmx", {kOutput, kEncoding, kTileset, kWorld}, Inputs::kMany, {},
+      {"to-tmx", {kOutput, kEncoding, kTileset, kWorld, kColumns, kSort}, Inputs::kMany, {},
        [](const Run& r) { return ToMaps(r, ".tmx", WriteTmx); }, kToTmxHelp},
-      {"to-json", {kOutput, kEncoding, kTileset, kWorld}, Inputs::kMany, {},
+      {"to-json", {kOutput, kEncoding, kTileset, kWorld, kColumns, kSort}, Inputs::kMany, {},
        [](const Run& r) { return ToMaps(r, ".json", WriteTiledJson); }, kToJsonHelp},
       {"from-tmx", {kOutput}, Inputs::kOne, {},
        [](const Run& r) { return FromMap(r, {".tmx"}, ReadTmx); }, kFromTmxHelp},
@@ -65,7 +67,7 @@ const std::vector<Command>& Commands() {
       {"text", {kOutput}, Inputs::kOne, {}, Text, kTextHelp},
       {"from-text", {kOutput}, Inputs::kOne, {}, FromText, kFromTextHelp},
       {"diff", {{"png", 0, true}, kScale}, Inputs::kAny, {}, Diff, kDiffHelp},
-      {"sheet", {kOutput, kScale, {"aspect", 0, false}, {"columns", 0, true}, {"sort", 0, true},
+      {"sheet", {kOutput, kScale, {"aspect", 0, false}, kColumns, kSort,
                  {"screen", 0, false}, {"no-findings", 0, false}}, Inputs::kMany, {},
        Sheet, kSheetHelp},
       {"recover", {{"list", 0, false}, {"discard", 0, false}, kOutput}, Inputs::kOwn, {},

@@ -153,6 +153,7 @@ Example:
 constexpr std::string_view kToTmxHelp =
     R"HELP(Usage: tavro-level to-tmx NAME.RAW... [-o FILE.tmx] [--encoding FORMAT]
                              [--tileset FILE.tsx] [--world FILE.world]
+                             [--columns N] [--sort natural|given]
 
 Writes the level as a map of the Tiled map editor in its XML format, TMX:
 a 20 x 22 orthogonal map of 8 x 8 tiles with one tile layer, "level", in
@@ -182,6 +183,10 @@ Options:
   --world FILE.world     also write a Tiled world that places the maps side
                          by side, in order, for Tiled's world view and
                          tmxrasterizer
+  --columns N            the world's maps N to a row, 1 to 64, a tile apart
+                         (default: all in one row)
+  --sort natural|given   the levels in natural order (the default; see
+                         tavro-level sheet --help), or as given
   -h, --help             show this help
 
 Example:
@@ -192,6 +197,7 @@ Example:
 constexpr std::string_view kToJsonHelp =
     R"HELP(Usage: tavro-level to-json NAME.RAW... [-o FILE.json] [--encoding FORMAT]
                               [--tileset FILE.tsx] [--world FILE.world]
+                              [--columns N] [--sort natural|given]
 
 Writes the level as a map of the Tiled map editor in its JSON format, with
 what to-tmx writes (see tavro-level to-tmx --help): the tile layer "level",
@@ -206,6 +212,9 @@ Options:
                           of numbers), base64, zlib, gzip or zstd
   --tileset FILE.tsx      the shared tile set to write and refer to
   --world FILE.world      also write a Tiled world of the maps
+  --columns N             the world's maps N to a row, 1 to 64
+  --sort natural|given    the levels in natural order (the default), or as
+                          given
   -h, --help              show this help
 
 Example:

@@ -6,7 +6,9 @@
 #include "files/binary_level.h"
 #include "tool/input.h"
 #include "tool/layer_data.h"
+#include "tool/numbers.h"
 #include "tool/picture.h"
+#include "tool/sort_option.h"
 #include "tool/tileset_file.h"
 #include "tool/tmx.h"
 #include "tool/world.h"
@@ -83,8 +85,18 @@ int ToMaps(const Run& run, std::string_view extension, std::string (*write)(cons
       throw UsageError(run.line_command + ": --tileset and --world each name a file");
     for (const std::string& input : run.line.files) RefuseOverwrite(input, *file);
   }
+  int columns = 0;
+  if (const std::string* value = run.Value("columns")) {
+    const auto n = ParseInt(*value);
+    if (world == nullptr)
+      throw UsageError(run.line_command + ": --columns lays out --world's maps");
+    if (!n || *n < 1 || *n > 64)
+      throw UsageError(run.line_command + ": --columns must be a whole number from 1 to 64, not '" +
+                       *value + "'");
+    columns = *n;
+  }
   std::vector<std::string> maps;
-  const int status = ForEachInput(run, [&](const std::string& input) {
+  const int status = ForEachInput(run, SortedInputs(run), [&](const std::string& input) {
     maps.push_back(ToMap(run, input, extension, write, tsx, encoding));
     return 0;
   });
@@ -101,7 +113,7 @@ int ToMaps(const Run& run, std::string_view extension, std::string (*write)(cons
     std::vector<std::string> names;
     for (const std::string& map : maps)
       names.push_back(map == kStandardStream ? map : RelativeTo(map, DirectoryOf(*world)));
-    WriteOutput(run, *world, WorldOfMaps(names));
+    WriteOutput(run, *world, WorldOfMaps(names, columns));
   }
   return status;
 }

@@ -367,5 +367,44 @@ TEST_F(LevelToolTiled, TiledsExampleMapsAreRefusedForTheirShapeNeverTheirLayers)
   EXPECT_GT(layers, 10);
 }
 
+// With --columns the world's maps lie row by row in natural order, a tile apart: Tiled's
+// rasterizer draws each map where the world says.
+TEST_F(LevelToolTiled, AWorldOfMapsInAGrid) {
+  const auto levels = Levels();
+  WriteBytes(dir / "L10.RAW", levels[0]);
+  WriteBytes(dir / "L2.RAW", levels[1]);
+  WriteBytes(dir / "L1.RAW", testing::LevelFixture("check/clean.level"));
+  Tool({"to-tmx", "L10.RAW", "L2.RAW", "L1.RAW", "--world", "levels.world", "--columns", "2"});
+  const Json world = ReadJson("levels.world");
+  ASSERT_EQ(world["maps"].size(), 3u);
+  const std::vector<std::tuple<std::string, int, int>> expected = {
+      {"L1.tmx", 0, 0}, {"L2.tmx", 168, 0}, {"L10.tmx", 0, 184}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(world["maps"][i]["fileName"], std::get<0>(expected[i])) << i;
+    EXPECT_EQ(world["maps"][i]["x"], std::get<1>(expected[i])) << i;
+    EXPECT_EQ(world["maps"][i]["y"], std::get<2>(expected[i])) << i;
+  }
+  const std::string rasterizer =
+      (std::filesystem::path(kTiled).parent_path() / "tmxrasterizer").string();
+  RunTiled({rasterizer, "levels.world", "world.png"});
+  const auto picture = testing::ReadPng(dir / "world.png");
+  ASSERT_TRUE(picture);
+  ASSERT_EQ(picture->width, 160 + 8 + 160);
+  ASSERT_EQ(picture->height, 176 + 8 + 176);
+  for (const auto& [map, left, top] : expected) {
+    RunTiled({rasterizer, map, "one.png"});
+    const auto one = testing::ReadPng(dir / "one.png");
+    ASSERT_TRUE(one);
+    int differ = 0;
+    for (int y = 0; y < 176; ++y)
+      for (int x = 0; x < 160; ++x) differ += picture->At(left + x, top + y) != one->At(x, y);
+    EXPECT_EQ(differ, 0) << map;
+  }
+  const auto alone = RunLevelTool({"to-tmx", "L1.RAW", "--columns", "2"}, dir.path());
+  EXPECT_EQ(alone.status, 2);
+  EXPECT_NE(alone.err.find("to-tmx: --columns lays out --world's maps"), std::string::npos)
+      << alone.err;
+}
+
 }  // namespace
 }  // namespace tavro
