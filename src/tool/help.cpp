@@ -158,12 +158,14 @@ constexpr std::string_view kToTmxHelp =
 Writes the level as a map of the Tiled map editor in its XML format, TMX:
 a 20 x 22 orthogonal map of 8 x 8 tiles with one tile layer, "level", in
 which tile number N is bloc code N (an empty cell, code 0, has no tile), and
-an object layer "starts" with five points named mok, ghost_a,
-ghost_b, ghost_c and ghost_d, each in the middle of its start cell. The tile
-set's picture, the 23 tiles in the grid's colours on black, is written
-beside the map as FILE-tiles.png; each tile carries its bloc code as the
-property "code" and its kind as its type: wall, wall end, double wall,
-crossing, dot or power dot. Tiled counts tiles from 0: tile 0 is code 1.
+an object layer "starts" with five tile objects named mok, ghost_a,
+ghost_b, ghost_c and ghost_d, each its marker's sprite on its start cell, as
+the editor draws it. The tile set's picture, the 23 tiles in the grid's
+colours and then the five markers in theirs, is written beside the map as
+FILE-tiles.png; each of the 23 carries its bloc code as the property "code"
+and its kind as its type: wall, wall end, double wall, crossing, dot or
+power dot; the markers' type is "start marker". Tiled counts tiles from 0:
+tile 0 is code 1.
 With --tileset, every map refers to one shared tile set instead, a TSX file
 with its picture beside it, written once.
 
@@ -225,13 +227,16 @@ constexpr std::string_view kFromTmxHelp = R"HELP(Usage: tavro-level from-tmx FIL
 
 Writes the binary level file, 450 bytes, of a Tiled map in TMX format, as
 the editor saves it. The map must be what to-tmx writes, edited in Tiled or
-not: 20 x 22 orthogonal tiles of 8 x 8 pixels, one tile set of 23 tiles (in
+not: 20 x 22 orthogonal tiles of 8 x 8 pixels, one tile set of 28 tiles, or
+the 23 of older maps (in
 the map or in a file of its own, .tsx, .tsj or .json, numbered from any first
 number; other tile sets only if they are empty), one tile layer in any of
 Tiled's formats (CSV, base64, base64 with zlib, gzip or zstd) with no flipped
-or rotated tiles, and the object layer "starts" holding exactly the points
-mok, ghost_a, ghost_b, ghost_c and ghost_d; no other layer. A point stands for the cell it lies in (columns
-1..22, rows 1..22; columns 21 and 22 are right of the grid). Any other map
+or rotated tiles, and the object layer "starts" holding exactly the objects
+mok, ghost_a, ghost_b, ghost_c and ghost_d, as tiles or (in older maps) as
+points; no other layer. A tile object stands for the cell under its middle,
+a point for the cell it lies in (columns 1..22, rows 1..22; columns 21 and 22
+are right of the grid). Any other map
 is refused with exit status 2, saying why, and nothing is written. The map
 must be an ordinary file of at most 4 MiB (see man tavro-level for all the
 bounds a map is read within).
