@@ -101,6 +101,8 @@ constexpr auto kSourceFiles = std::to_array<std::string_view>({
     "tool/finding_marks.cpp",
     "tool/label_name.cpp",
     "tool/diff_picture.cpp",
+    "tool/gallery_page.cpp",
+    "tool/gallery.cpp",
 });
 
 bool EndsWithPath(std::string_view path, std::string_view tail) {

@@ -6,6 +6,7 @@
 
 #include "tool/cli.h"
 #include "tool/command_run.h"
+#include "tool/gallery.h"
 #include "tool/help.h"
 #include "tool/input.h"
 #include "tool/level_commands.h"
@@ -70,6 +71,7 @@ const std::vector<Command>& Commands() {
       {"sheet", {kOutput, kScale, {"aspect", 0, false}, kColumns, kSort,
                  {"screen", 0, false}, {"no-findings", 0, false}}, Inputs::kMany, {},
        Sheet, kSheetHelp},
+      {"gallery", {kOutput, kSort}, Inputs::kMany, {}, Gallery, kGalleryHelp},
       {"recover", {{"list", 0, false}, {"discard", 0, false}, kOutput}, Inputs::kOwn, {},
        [](const Run& r) { return Recover(r.line, r.out); }, RecoverHelp()},
   };

@@ -38,6 +38,8 @@ Commands:
   from-tmx FILE.tmx [-o NAME.RAW]
   from-json FILE.json [-o NAME.RAW]
         write the binary level file of a Tiled map
+  gallery NAME.RAW... -o DIR [--sort natural|given]
+        write a static page of the levels, their pictures and files
   recover --list | NAME [-o FILE.RAW] | --discard NAME
         list, restore or remove the editor's copies of unsaved levels
 
@@ -366,6 +368,30 @@ Options:
 
 Example:
   tavro-level sheet levels/*.RAW -o wall.png --columns 5
+)HELP";
+
+constexpr std::string_view kGalleryHelp =
+    R"HELP(Usage: tavro-level gallery NAME.RAW... -o DIR [--sort natural|given]
+
+Writes a static page of the levels, DIR/index.html, and beside it in
+DIR/levels/ for each level its picture with check's findings marked (as sheet
+marks them), its level file and assembler source as the editor saves them,
+and a Tiled map (TMX) where a map can hold the level, all its maps sharing one
+tile set. The page gives each level's name, pellets and findings in text, and
+links to its files. It is one folder with relative links that reads without
+a network or scripts, from a phone's screen to a wide one; the same levels
+give the same bytes. A level's files are named after its file, in letters,
+digits, '.', '-' and '_' (any other byte as '_'). Prints the page's name.
+Every level is read before anything is written.
+
+Options:
+  -o, --output DIR       the folder to write (needed; made if missing)
+  --sort natural|given   the levels in natural order (the default; see
+                         tavro-level sheet --help), or as given
+  -h, --help             show this help
+
+Example:
+  tavro-level gallery levels/*.RAW -o site/
 )HELP";
 
 std::string_view ToolHelp() { return kToolHelp; }
