@@ -29,6 +29,8 @@ if [ "$mode" = test ] || [ "$mode" = bench ]; then
   packages+=(tiled)
   # tavro-level's text diffs through the real git, and a terminal for its standard output.
   packages+=(git bsdutils)
+  # tavro-level gallery's page in a real browser, headless.
+  packages+=(chromium chromium-driver python3-selenium)
   # The install's checks: the Debian package and lintian, the man pages, the completion.
   packages+=(dpkg-dev file lintian groff-base man-db bash-completion pkg-config)
 fi

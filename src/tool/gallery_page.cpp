@@ -30,7 +30,10 @@ p, ul { margin: 6px 0 0; }
 ul { padding-left: 1.2em; }
 a { color: #8cf; }
 @media (max-width: 400px) { body { padding: 4px; } article { padding: 4px; } }
-@media (min-width: 1800px) { img { width: calc(var(--shown) * 1.5); } }
+@media (min-width: 1800px) {
+  :root { --card: calc(var(--shown) * 1.5 + 16px); }
+  img { width: calc(var(--shown) * 1.5); }
+}
 )CSS";
 
 std::string Hex(Rgb c) {
@@ -71,9 +74,9 @@ std::string GalleryPage(const std::string& title, const std::vector<GalleryEntry
       HtmlText(title) +
       "</title>\n"
       // No icon to be fetched from anywhere.
-      "<link rel=\"icon\" href=\"data:,\">\n<style>" +
-      kStyle + ":root { --shown: " + std::to_string(shown_width) +
-      "px; --card: " + std::to_string(shown_width + 16) + "px; }\n</style>\n</head>\n<body>\n";
+      "<link rel=\"icon\" href=\"data:,\">\n<style>\n:root { --shown: " +
+      std::to_string(shown_width) + "px; --card: " + std::to_string(shown_width + 16) + "px; }" +
+      kStyle + "</style>\n</head>\n<body>\n";
   page += "<h1>" + HtmlText(title) + "</h1>\n<ul class=\"legend\">\n";
   for (const FindingStyle& s : FindingStyles()) {
     if (s.kind == FindingKind::kLevel) continue;
