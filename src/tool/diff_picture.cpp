@@ -1,7 +1,6 @@
 #include "tool/diff_picture.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "editor/level.h"
 #include "render/compose.h"
@@ -23,13 +22,6 @@ Cell StartAt(std::string_view level, std::size_t marker) {
   const std::size_t at = kCells + 2 * marker;
   return {StartCellOf(static_cast<std::uint8_t>(level[at])),
           StartCellOf(static_cast<std::uint8_t>(level[at + 1]))};
-}
-
-void Paste(const Image& from, Image& into, int left, int top) {
-  for (int y = 0; y < from.height; ++y)
-    std::memcpy(into.pixels.data() + (static_cast<std::size_t>(top + y) * into.width + left) * 3,
-                from.pixels.data() + static_cast<std::size_t>(y) * from.width * 3,
-                static_cast<std::size_t>(from.width) * 3);
 }
 
 }  // namespace

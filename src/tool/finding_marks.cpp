@@ -1,7 +1,6 @@
 #include "tool/finding_marks.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace tavro::level_tool {
 
@@ -20,15 +19,6 @@ void Fill(Image& image, int left, int top, int width, int height, Rgb colour) {
       p[2] = colour.b;
     }
   }
-}
-
-void Paste(const Image& from, Image& into, int left, int top) {
-  const int width = std::min(from.width, into.width - left);
-  if (width <= 0) return;
-  for (int y = 0; y < from.height && top + y < into.height; ++y)
-    std::memcpy(into.pixels.data() + (static_cast<std::size_t>(top + y) * into.width + left) * 3,
-                from.pixels.data() + static_cast<std::size_t>(y) * from.width * 3,
-                static_cast<std::size_t>(width) * 3);
 }
 
 }  // namespace

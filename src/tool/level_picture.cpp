@@ -88,6 +88,15 @@ void DrawArea(const std::uint8_t* frame, const FrameArea& area, int scale, bool 
   }
 }
 
+void Paste(const Image& from, Image& into, int left, int top) {
+  const int width = std::min(from.width, into.width - left);
+  if (width <= 0) return;
+  for (int y = 0; y < from.height && top + y < into.height; ++y)
+    std::memcpy(into.pixels.data() + (static_cast<std::size_t>(top + y) * into.width + left) * 3,
+                from.pixels.data() + static_cast<std::size_t>(y) * from.width * 3,
+                static_cast<std::size_t>(width) * 3);
+}
+
 Image AreaImage(const std::uint8_t* frame, const FrameArea& area, int scale, bool aspect,
                 const std::vector<CellMark>& marks) {
   Image image;

@@ -41,6 +41,9 @@ int PictureHeight(const FrameArea& area, int scale, bool aspect);
 void DrawArea(const std::uint8_t* frame, const FrameArea& area, int scale, bool aspect,
               const std::vector<CellMark>& marks, Image& into, int left, int top);
 
+// `from` into `into` with its top left corner at (left, top), cut at `into`'s edges; both RGB.
+void Paste(const Image& from, Image& into, int left, int top);
+
 // The same as a picture of its own.
 Image AreaImage(const std::uint8_t* frame, const FrameArea& area, int scale, bool aspect,
                 const std::vector<CellMark>& marks);

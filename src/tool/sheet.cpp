@@ -1,8 +1,6 @@
 #include "tool/sheet.h"
 
 #include <algorithm>
-#include <cstring>
-#include <filesystem>
 #include <optional>
 
 #include "editor/level.h"
@@ -16,7 +14,6 @@
 #include "tool/level_picture.h"
 #include "tool/output_stream.h"
 #include "tool/png_rows.h"
-#include "tool/quote.h"
 
 namespace tavro::level_tool {
 
@@ -69,13 +66,6 @@ void FillRows(std::vector<std::uint8_t>& rows, Rgb colour) {
   }
 }
 
-void PutImage(const Image& from, Image& into, int left, int top) {
-  for (int y = 0; y < from.height; ++y)
-    std::memcpy(into.pixels.data() + (static_cast<std::size_t>(top + y) * into.width + left) * 3,
-                from.pixels.data() + static_cast<std::size_t>(y) * from.width * 3,
-                static_cast<std::size_t>(from.width) * 3);
-}
-
 class SheetWriter {
  public:
   SheetWriter(const Run& run, const SheetOptions& options, const std::string& output,
@@ -100,8 +90,8 @@ class SheetWriter {
     const int left = kSheetFrame + column * (layout_.picture_width + kSheetFrame);
     DrawArea(Buffer, layout_.area, options_.scale, options_.aspect,
              options_.findings ? MarksOf(report) : std::vector<CellMark>{}, band_, left, 0);
-    PutImage(font_.Draw(Label(file, report), layout_.picture_width, kLabelBackground), band_, left,
-             layout_.picture_height);
+    Paste(font_.Draw(Label(file, report), layout_.picture_width, kLabelBackground), band_, left,
+          layout_.picture_height);
     ++added_;
     if (column == layout_.columns - 1) EndBand();
   }
