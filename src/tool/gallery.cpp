@@ -70,7 +70,8 @@ int Gallery(const Run& run) {
   Edit_Y = 1;
   Current = 0;
   std::vector<GalleryEntry> entries;
-  std::set<std::string> stems;
+  // The tile set's own files are tavro.tsx and tavro.png.
+  std::set<std::string> stems = {"tavro"};
   for (const std::string& file : files) {
     std::string stem = GalleryStem(file);
     for (int n = 2; stems.contains(stem); ++n) stem = GalleryStem(file) + "-" + std::to_string(n);

@@ -57,7 +57,9 @@ TEST(LevelToolGallery, WritesEachLevelsFilesAndTheSameBytesAgain) {
   WriteBytes(dir / "a/L2.RAW", LevelFixture("check/clean.level"));
   WriteBytes(dir / "b/L2.RAW", LevelFixture("check/code_without_tile.level"));
   WriteBytes(dir / "<b>&.RAW", LevelFixture("check/sealed_dot.level"));
-  const std::vector<std::string> levels = {"a/L10.RAW", "a/L2.RAW", "b/L2.RAW", "<b>&.RAW"};
+  WriteBytes(dir / "tavro.RAW", LevelFixture("check/clean.level"));
+  const std::vector<std::string> levels = {"a/L10.RAW", "a/L2.RAW", "b/L2.RAW", "<b>&.RAW",
+                                           "tavro.RAW"};
   std::vector<std::string> args = {"gallery"};
   args.insert(args.end(), levels.begin(), levels.end());
   auto first = args, second = args;
@@ -71,7 +73,8 @@ TEST(LevelToolGallery, WritesEachLevelsFilesAndTheSameBytesAgain) {
   EXPECT_EQ(one, Tree(dir / "two"));
 
   // Natural order, the second L2 numbered, and the odd name made plain.
-  for (const char* stem : {"L2", "L2-2", "L10", "_b__"})
+  // A level named as the tile set is numbered too.
+  for (const char* stem : {"L2", "L2-2", "L10", "_b__", "tavro-2"})
     for (const char* extension : {".png", ".RAW", ".LEV"})
       EXPECT_TRUE(one.contains(std::string("levels/") + stem + extension)) << stem << extension;
   EXPECT_TRUE(one.contains("levels/L2.tmx"));
