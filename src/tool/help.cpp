@@ -344,10 +344,11 @@ Draws the levels in one PNG picture, row by row, each in a thin grey frame
 with a label under it: its file name (bytes that are no UTF-8 written as
 \xNN), its pellets and the number of check's findings. Every finding with a
 cell is outlined on it in a colour of its kind, which a legend at the foot
-names; a finding about the whole level is written under the label. It
-prints on standard output where each level lies: "ROW,COLUMN: NAME.RAW",
-counted from 1,1 at the top left (on standard error when the picture goes
-to standard output). Nothing is written unless every level can be read.
+names; a finding about the whole level is written under the label. Once
+the picture is written, it prints on standard output where each level lies:
+"ROW,COLUMN: NAME.RAW", counted from 1,1 at the top left (on standard error
+when the picture goes to standard output). Every level that cannot be read
+is named, and then nothing is written.
 
 The levels are taken in natural order: runs of digits compare as numbers,
 so that LEVEL2.RAW comes before LEVEL10.RAW; where the numbers are equal,

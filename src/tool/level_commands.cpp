@@ -106,8 +106,7 @@ int Sheet(const Run& run) {
   options.findings = !run.line.flags.contains("no-findings");
   const std::vector<std::string> files = SortedInputs(run);
   for (const std::string& input : files) RefuseOverwrite(input, *o);
-  WriteSheet(run, files, options, *o);
-  return 0;
+  return WriteSheet(run, files, options, *o);
 }
 
 }  // namespace tavro::level_tool

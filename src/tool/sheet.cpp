@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <sstream>
 
 #include "editor/level.h"
 #include "render/compose.h"
@@ -150,8 +151,8 @@ class SheetWriter {
 
 }  // namespace
 
-void WriteSheet(const Run& run, const std::vector<std::string>& files, const SheetOptions& options,
-                const std::string& output) {
+int WriteSheet(const Run& run, const std::vector<std::string>& files, const SheetOptions& options,
+               const std::string& output) {
   // No cursor: code 0 is the cursor that draws nothing.
   Edit_X = 1;
   Edit_Y = 1;
@@ -160,16 +161,20 @@ void WriteSheet(const Run& run, const std::vector<std::string>& files, const She
   // Every level is read once before the picture begins: its area, and the room its label needs.
   int last_column = kColumns, placeless = 0;
   KindSet kinds = 0;
-  for (const std::string& file : files) {
+  // Every level that cannot be read is named, as the other commands do, and then nothing is
+  // written.
+  const int status = ForEachInput(run, files, [&](const std::string& file) {
     levels.Load(file);
     last_column = std::max(last_column, LastMarkerColumn());
-    if (!options.findings) continue;
+    if (!options.findings) return 0;
     const CheckReport report = CheckLevel();
     kinds |= KindsOf(report);
     placeless = std::max(
         placeless, static_cast<int>(std::count_if(report.findings.begin(), report.findings.end(),
                                                   [](const Finding& f) { return !f.cell; })));
-  }
+    return 0;
+  });
+  if (status != 0) return status;
   const LabelFont font(kFontPixels * options.scale);
   Layout layout{};
   layout.area = options.screen ? ScreenArea() : LevelArea(last_column);
@@ -186,8 +191,8 @@ void WriteSheet(const Run& run, const std::vector<std::string>& files, const She
   layout.height = kSheetFrame + layout.rows * (layout.CellHeight() + kSheetFrame) +
                   (legend_height > 0 ? legend_height + kSheetFrame : 0);
 
-  // The picture on standard output leaves the places to standard error.
-  std::ostream& places = output == kStandardStream ? run.err : run.out;
+  // Told only once the picture is written.
+  std::ostringstream places;
   SheetWriter sheet(run, options, output, layout, font);
   for (std::size_t i = 0; i < files.size(); ++i) {
     levels.Load(files[i]);
@@ -197,6 +202,9 @@ void WriteSheet(const Run& run, const std::vector<std::string>& files, const She
            << ShownInput(files[i]) << "\n";
   }
   sheet.Finish();
+  // The picture on standard output leaves the places to standard error.
+  (output == kStandardStream ? run.err : run.out) << places.str();
+  return 0;
 }
 
 }  // namespace tavro::level_tool

@@ -19,11 +19,11 @@ struct SheetOptions {
   bool findings = true;  // marks, counts and legend
 };
 
-// Draws the levels `files` in that order into the PNG `output`, and prints where each one
+// Draws the levels `files` in that order into the PNG `output`, and then prints where each one
 // lies ("ROW,COLUMN: NAME", from 1,1 at the top left). Every level is read before anything is
-// written.
-void WriteSheet(const Run& run, const std::vector<std::string>& files, const SheetOptions& options,
-                const std::string& output);
+// written: each that cannot be is reported, and the status is 2 with nothing written.
+int WriteSheet(const Run& run, const std::vector<std::string>& files, const SheetOptions& options,
+               const std::string& output);
 
 // The frame's width between and around the pictures, in pixels.
 inline constexpr int kSheetFrame = 2;

@@ -160,10 +160,15 @@ TEST(LevelToolSheet, HoldsEachLevelsPictureInOrder) {
   const std::uint32_t grey = 0x808080FF;
   for (const auto& [x, y] : {std::pair{0, 0}, {322, 100}, {100, 2 + cell}, {500, cell + 100}})
     EXPECT_EQ(sheet->At(x, y), grey) << x << "," << y;
-  // Nothing is written when a level cannot be read.
-  const auto bad = RunLevelTool({"sheet", "A.RAW", "MISSING.RAW", "-o", "bad.png"}, dir.path());
+  // Nothing is written or told when a level cannot be read, and each that cannot is named.
+  WriteBytes(dir / "SHORT.RAW", "short");
+  const auto bad = RunLevelTool(
+      {"sheet", "A.RAW", "MISSING.RAW", "B.RAW", "SHORT.RAW", "-o", "bad.png"}, dir.path());
   EXPECT_EQ(bad.status, 2);
-  EXPECT_EQ(bad.err, "tavro-level: MISSING.RAW: file not found (error 2)\n");
+  EXPECT_EQ(bad.out, "");
+  EXPECT_EQ(bad.err,
+            "tavro-level: MISSING.RAW: file not found (error 2)\n"
+            "tavro-level: SHORT.RAW: 5 bytes, not a level file (a level file is 450 bytes)\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "bad.png"));
 }
 
