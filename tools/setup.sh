@@ -12,6 +12,8 @@ mode=${1:-run}
 packages=(g++ cmake make libsdl2-dev libx11-dev libwayland-dev)
 # tavro-level, the command-line companion.
 packages+=(libpng-dev libpugixml-dev nlohmann-json3-dev zlib1g-dev libzstd-dev)
+# Its pictures' labels: Pango and Cairo, and the font they are drawn in.
+packages+=(libpango1.0-dev libcairo2-dev fonts-dejavu-core)
 if [ "$mode" = test ] || [ "$mode" = bench ]; then
   # The unit tests and the benchmarks.
   packages+=(libgtest-dev libbenchmark-dev)
@@ -27,6 +29,8 @@ if [ "$mode" = test ] || [ "$mode" = bench ]; then
   packages+=(tiled)
   # tavro-level's text diffs through the real git, and a terminal for its standard output.
   packages+=(git bsdutils)
+  # tavro-level gallery's page in a real browser, headless.
+  packages+=(chromium chromium-driver python3-selenium)
   # The install's checks: the Debian package and lintian, the man pages, the completion in
   # each shell it is made for.
   packages+=(dpkg-dev file lintian groff-base man-db bash-completion pkg-config zsh fish)

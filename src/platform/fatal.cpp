@@ -100,6 +100,17 @@ constexpr auto kSourceFiles = std::to_array<std::string_view>({
     "tool/merge_commands.cpp",
     "tool/report_commands.cpp",
     "tool/progress.cpp",
+    "tool/natural_order.cpp",
+    "tool/sort_option.cpp",
+    "tool/output_stream.cpp",
+    "tool/png_rows.cpp",
+    "tool/label_font.cpp",
+    "tool/level_picture.cpp",
+    "tool/finding_marks.cpp",
+    "tool/label_name.cpp",
+    "tool/diff_picture.cpp",
+    "tool/gallery_page.cpp",
+    "tool/gallery.cpp",
 });
 
 bool EndsWithPath(std::string_view path, std::string_view tail) {

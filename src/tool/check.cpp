@@ -28,7 +28,7 @@ void CheckCodes(std::vector<Finding>& out) {
   ForEachCell([&](Cell c) {
     const std::uint8_t code = CodeAt(c);
     if (code != 0 && !HasTile(code))
-      out.push_back({c, "code " + std::to_string(code) + " draws nothing"});
+      out.push_back({c, "code " + std::to_string(code) + " draws nothing", FindingKind::kCode});
   });
 }
 
@@ -43,12 +43,15 @@ void CheckMarkers(std::vector<Finding>& out) {
     const Cell c = StartCell(m);
     const std::string who(m.title);
     if (m.x % kGamePixelsPerCell != 0 || m.y % kGamePixelsPerCell != 0)
-      out.push_back({c, who + "'s start " + std::to_string(m.x) + "," + std::to_string(m.y) +
-                            " is not on a cell's corner (not multiples of 12)"});
+      out.push_back({c,
+                     who + "'s start " + std::to_string(m.x) + "," + std::to_string(m.y) +
+                         " is not on a cell's corner (not multiples of 12)",
+                     FindingKind::kStart});
     if (!InGrid(c)) {
-      out.push_back({c, who + " starts outside the grid"});
+      out.push_back({c, who + " starts outside the grid", FindingKind::kStart});
     } else if (IsWall(CodeAt(c))) {
-      out.push_back({c, who + " starts on a wall (code " + std::to_string(CodeAt(c)) + ")"});
+      out.push_back({c, who + " starts on a wall (code " + std::to_string(CodeAt(c)) + ")",
+                     FindingKind::kStart});
     }
   }
 }
@@ -74,8 +77,10 @@ void CheckReach(std::vector<Finding>& out) {
   }
   ForEachCell([&](Cell c) {
     if (IsPellet(CodeAt(c)) && !reached[index(c)])
-      out.push_back({c, std::string(CodeAt(c) == kDot ? "dot" : "power dot") +
-                            " cannot be reached from the Mok's start"});
+      out.push_back({c,
+                     std::string(CodeAt(c) == kDot ? "dot" : "power dot") +
+                         " cannot be reached from the Mok's start",
+                     FindingKind::kUnreached});
   });
 }
 
@@ -86,8 +91,9 @@ CheckReport CheckLevel() {
   CheckCodes(report.findings);
   if (NeverPlaced()) {
     // Nothing about the starts or about reaching the pellets means anything yet.
-    report.findings.push_back(
-        {Cell{1, 1}, "the start markers were never placed (all five on cell 1,1)"});
+    report.findings.push_back({Cell{1, 1},
+                               "the start markers were never placed (all five on cell 1,1)",
+                               FindingKind::kStart});
   } else {
     CheckMarkers(report.findings);
     CheckReach(report.findings);

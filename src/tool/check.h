@@ -10,9 +10,13 @@
 
 namespace tavro::level_tool {
 
+// What a finding is about, for the pictures that mark it.
+enum class FindingKind { kLevel, kCode, kStart, kUnreached };
+
 struct Finding {
   std::optional<Cell> cell;  // none when the finding is about the level as a whole
   std::string message;
+  FindingKind kind = FindingKind::kLevel;
   bool operator==(const Finding&) const = default;
 };
 

@@ -160,8 +160,12 @@ void WriteWithEditor(const Run& run, std::string& name_variable, const std::stri
 }
 
 int ForEachInput(const Run& run, const std::function<int(const std::string&)>& each) {
+  return ForEachInput(run, run.line.files, each);
+}
+
+int ForEachInput(const Run& run, const std::vector<std::string>& inputs,
+                 const std::function<int(const std::string&)>& each) {
   int worst = 0;
-  const std::vector<std::string>& inputs = run.line.files;
   Progress progress(inputs.size() > 1 ? run.progress : nullptr, run.line_command, inputs.size());
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     // What the file prints goes on a line of its own, where the terminal shows both.

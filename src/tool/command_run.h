@@ -78,6 +78,9 @@ void WriteWithEditor(const Run& run, std::string& name_variable, const std::stri
 // Each input in turn: the failure of one is reported and the others still done; the status
 // is the worst.
 int ForEachInput(const Run& run, const std::function<int(const std::string&)>& each);
+// The same over `inputs`, the command's files in an order of its own.
+int ForEachInput(const Run& run, const std::vector<std::string>& inputs,
+                 const std::function<int(const std::string&)>& each);
 
 // --scale, 1 when not given.
 int ScaleOption(const Run& run);

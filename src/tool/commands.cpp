@@ -6,6 +6,7 @@
 
 #include "tool/cli.h"
 #include "tool/command_run.h"
+#include "tool/gallery.h"
 #include "tool/help.h"
 #include "tool/input.h"
 #include "tool/level_commands.h"
@@ -46,6 +47,8 @@ const OptionSpec kEncoding{"encoding", 0, true};
 const OptionSpec kTileset{"tileset", 0, true};
 const OptionSpec kWorld{"world", 0, true};
 const OptionSpec kFormat{"format", 0, true};
+const OptionSpec kColumns{"columns", 0, true};
+const OptionSpec kSort{"sort", 0, true};
 
 // The one list of the commands: the help, the tests and the manual page's test take the
 // names from here.
@@ -57,9 +60,9 @@ const std::vector<Command>& Commands() {
        Render, {}, kRenderHelp, RenderOutput},
       {"check", {kFormat}, Inputs::kMany, {}, CheckCommand, kCheckHelp},
       {"info", {kFormat}, Inputs::kMany, {}, InfoCommand, kInfoHelp},
-      {"to-tmx", {kOutput, kEncoding, kTileset, kWorld}, Inputs::kMany, {},
+      {"to-tmx", {kOutput, kEncoding, kTileset, kWorld, kColumns, kSort}, Inputs::kMany, {},
        [](const Run& r) { return ToMaps(r, ".tmx", WriteTmx); }, kToTmxHelp},
-      {"to-json", {kOutput, kEncoding, kTileset, kWorld}, Inputs::kMany, {},
+      {"to-json", {kOutput, kEncoding, kTileset, kWorld, kColumns, kSort}, Inputs::kMany, {},
        [](const Run& r) { return ToMaps(r, ".json", WriteTiledJson); }, kToJsonHelp},
       {"from-tmx", {kOutput}, Inputs::kOne, {},
        [](const Run& r) { return FromMap(r, {".tmx"}, ReadTmx); }, kFromTmxHelp},
@@ -67,11 +70,13 @@ const std::vector<Command>& Commands() {
        [](const Run& r) { return FromMap(r, {".json", ".tmj"}, ReadTiledJson); }, kFromJsonHelp},
       {"text", {kOutput}, Inputs::kOne, {}, Text, kTextHelp},
       {"from-text", {kOutput}, Inputs::kOne, {}, FromText, kFromTextHelp},
-      {"diff", {}, Inputs::kAny, {}, Diff, kDiffHelp},
+      {"diff", {{"png", 0, true}, kScale}, Inputs::kAny, {}, Diff, kDiffHelp},
       {"merge", {kOutput, {"name", 0, true}}, Inputs::kAny, {}, Merge, kMergeHelp},
       {"take", {kOutput}, Inputs::kAny, {}, Take, kTakeHelp},
-      {"sheet", {kOutput, kScale, {"aspect", 0, false}, {"columns", 0, true}}, Inputs::kMany, {},
+      {"sheet", {kOutput, kScale, {"aspect", 0, false}, kColumns, kSort,
+                 {"screen", 0, false}, {"no-findings", 0, false}}, Inputs::kMany, {},
        Sheet, kSheetHelp},
+      {"gallery", {kOutput, kSort}, Inputs::kMany, {}, Gallery, kGalleryHelp},
       {"recover", {{"list", 0, false}, {"discard", 0, false}, kOutput}, Inputs::kOwn, {},
        [](const Run& r) { return Recover(r.line, r.out); }, RecoverHelp()},
   };

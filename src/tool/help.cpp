@@ -27,20 +27,23 @@ Commands:
         show the level as text, for people and for diffs
   from-text FILE.txt [-o NAME.RAW]
         write the binary level file of a level's text
-  diff A.RAW B.RAW
-        list the cells and start markers that differ
+  diff A.RAW B.RAW [--png FILE.png]
+        list the cells and start markers that differ, and draw them
   merge BASE OURS THEIRS [-o OUT] [--name NAME]
         merge two levels cell by cell, as git's merge driver
   take FROM.RAW INTO.RAW UNIT... [-o OUT]
         copy cells or start markers from one level into another
   sheet NAME.RAW... -o FILE.png [--columns N] [--scale N] [--aspect]
-        draw several levels side by side in one picture
+        [--screen] [--no-findings] [--sort natural|given]
+        draw several levels side by side in one labelled picture
   to-tmx NAME.RAW... [-o FILE.tmx]
   to-json NAME.RAW... [-o FILE.json]
         write the level as a Tiled map, TMX or JSON
   from-tmx FILE.tmx [-o NAME.RAW]
   from-json FILE.json [-o NAME.RAW]
         write the binary level file of a Tiled map
+  gallery NAME.RAW... -o DIR [--sort natural|given]
+        write a static page of the levels, their pictures and files
   recover --list | NAME [-o FILE.RAW] | --discard NAME
         list, restore or remove the editor's copies of unsaved levels
 
@@ -169,14 +172,21 @@ Example:
 constexpr std::string_view kToTmxHelp =
     R"HELP(Usage: tavro-level to-tmx NAME.RAW... [-o FILE.tmx] [--encoding FORMAT]
                              [--tileset FILE.tsx] [--world FILE.world]
+                             [--columns N] [--sort natural|given]
 
-Writes the level as a map of the Tiled map editor, in its XML format (TMX) or
-its JSON format: a 20 x 22 orthogonal map of 8 x 8 tiles with one tile layer,
-"level", in which tile number N is bloc code N (an empty cell has no tile),
-and an object layer "starts" with five points named mok, ghost_a, ghost_b,
-ghost_c and ghost_d, each in the middle of its start cell. The tile set's
-picture, the 23 tiles in the grid's colours on a transparent background, is
-written beside the map as FILE-tiles.png.
+Writes the level as a map of the Tiled map editor in its XML format, TMX:
+a 20 x 22 orthogonal map of 8 x 8 tiles with one tile layer, "level", in
+which tile number N is bloc code N (an empty cell, code 0, has no tile), and
+an object layer "starts" with five tile objects named mok, ghost_a,
+ghost_b, ghost_c and ghost_d, each its marker's sprite on its start cell, as
+the editor draws it. The tile set's picture, the 23 tiles in the grid's
+colours and then the five markers in theirs, on a transparent background, is written beside the map as
+FILE-tiles.png; each of the 23 carries its bloc code as the property "code"
+and its kind as its type: wall, wall end, double wall, crossing, dot or
+power dot; the markers' type is "start marker". Tiled counts tiles from 0:
+tile 0 is code 1.
+With --tileset, every map refers to one shared tile set instead, a TSX file
+with its picture beside it, written once.
 
 Each tile carries its bloc code as the integer property "code" and its kind
 as its type (class): wall, wall end, double wall, crossing, dot or power dot;
@@ -197,6 +207,10 @@ Options:
   --world FILE.world     also write a Tiled world that places the maps side
                          by side, in order, for Tiled's world view and
                          tmxrasterizer
+  --columns N            the world's maps N to a row, 1 to 64, a tile apart
+                         (default: all in one row)
+  --sort natural|given   the levels in natural order (the default; see
+                         tavro-level sheet --help), or as given
   -h, --help             show this help
 
 Example:
@@ -207,6 +221,7 @@ Example:
 constexpr std::string_view kToJsonHelp =
     R"HELP(Usage: tavro-level to-json NAME.RAW... [-o FILE.json] [--encoding FORMAT]
                               [--tileset FILE.tsx] [--world FILE.world]
+                              [--columns N] [--sort natural|given]
 
 Writes the level as a map of the Tiled map editor, in its XML format (TMX) or
 its JSON format: a 20 x 22 orthogonal map of 8 x 8 tiles with one tile layer,
@@ -231,6 +246,9 @@ Options:
                           of numbers), base64, zlib, gzip or zstd
   --tileset FILE.tsx      the shared tile set to write and refer to
   --world FILE.world      also write a Tiled world of the maps
+  --columns N             the world's maps N to a row, 1 to 64
+  --sort natural|given    the levels in natural order (the default), or as
+                          given
   -h, --help              show this help
 
 Example:
@@ -239,14 +257,19 @@ Example:
 
 constexpr std::string_view kFromTmxHelp = R"HELP(Usage: tavro-level from-tmx FILE.tmx [-o NAME.RAW]
 
-Writes the binary level file of a Tiled map, as the editor saves it. The map
-must be what to-tmx or to-json writes, edited in Tiled or not: 20 x 22
-orthogonal tiles of 8 x 8 pixels, one tile set of 23 tiles, one tile layer in
-any of the formats above with no flipped or rotated tiles, and the object
-layer "starts" holding exactly the five points; no other layer. A point
-stands for the cell it lies in, columns 1..22 and rows 1..22 (columns 21 and
-22 are right of the grid). Any other map is refused with exit status 2,
-saying why, and nothing is written.
+Writes the binary level file, 450 bytes, of a Tiled map in TMX format, as
+the editor saves it. The map must be what to-tmx writes, edited in Tiled or
+not: 20 x 22 orthogonal tiles of 8 x 8 pixels, one tile set of 28 tiles, or
+the 23 of older maps (in
+the map or in a file of its own, .tsx, .tsj or .json, numbered from any first
+number; other tile sets only if they are empty), one tile layer in any of
+Tiled's formats (CSV, base64, base64 with zlib, gzip or zstd) with no flipped
+or rotated tiles, and the object layer "starts" holding exactly the objects
+mok, ghost_a, ghost_b, ghost_c and ghost_d, as tiles or (in older maps) as
+points; no other layer. A tile object stands for the cell under its middle,
+a point for the cell it lies in (columns 1..22, rows 1..22; columns 21 and 22
+are right of the grid). Any other map
+is refused with exit status 2, saying why, and nothing is written.
 
 A map is read within bounds, whoever made it. It must be an ordinary file: a
 pipe, a device or a directory is refused at once as access denied (error 5),
@@ -339,29 +362,44 @@ Example:
   tavro-level from-text LEVEL1.txt -o LEVEL1.RAW
 )HELP";
 
-constexpr std::string_view kDiffHelp = R"HELP(Usage: tavro-level diff A.RAW B.RAW
+constexpr std::string_view kDiffHelp =
+    R"HELP(Usage: tavro-level diff A.RAW B.RAW [--png FILE.png] [--scale N]
 
 Lists what differs from level A to level B: each changed cell, in reading
 order, as "X,Y: OLD (meaning) -> NEW (meaning)", then each start marker whose
 bytes changed, as "mok: X,Y -> X,Y (bytes BX,BY -> BX,BY)".
 
 Options:
-  -h, --help  show this help
+  --png FILE.png  also draw the two levels side by side, every changed cell
+                  and both cells of every moved start outlined, the file
+                  names on top
+  --scale N       make each pixel of the picture N x N pixels, N from 1 to 16
+  -h, --help      show this help
 
 Exit status: 0 the same, 1 different, 2 trouble, as diff(1).
 
 Example:
-  tavro-level diff old/LEVEL1.RAW LEVEL1.RAW
+  tavro-level diff old/LEVEL1.RAW LEVEL1.RAW --png change.png
 )HELP";
 
 constexpr std::string_view kSheetHelp =
     R"HELP(Usage: tavro-level sheet NAME.RAW... -o FILE.png [--columns N] [--scale N]
-                            [--aspect]
+                            [--aspect] [--screen] [--no-findings]
+                            [--sort natural|given]
 
-Draws the levels in one PNG picture, in the order given, row by row, each as
-render draws it, in a thin grey frame, and prints on standard output where
-each lies, "ROW,COLUMN: NAME.RAW" (1,1 at the top left). Nothing is written
-unless every level can be read.
+Draws the levels in one PNG picture, row by row, each in a thin grey frame
+with a label under it: its file name (bytes that are no UTF-8 written as
+\xNN), its pellets and the number of check's findings. Every finding with a
+cell is outlined on it in a colour of its kind, which a legend at the foot
+names; a finding about the whole level is written under the label. Once
+the picture is written, it prints on standard output where each level lies:
+"ROW,COLUMN: NAME.RAW", counted from 1,1 at the top left (on standard error
+when the picture goes to standard output). Every level that cannot be read
+is named, and then nothing is written.
+
+The levels are taken in natural order: runs of digits compare as numbers,
+so that LEVEL2.RAW comes before LEVEL10.RAW; where the numbers are equal,
+fewer leading zeros come first; anything else compares byte by byte.
 
 Options:
   -o, --output FILE.png  the picture to write (needed; "-" for standard
@@ -369,10 +407,39 @@ Options:
   --columns N            levels in a row, 1 to 64 (default 4)
   --scale N              make each pixel N x N pixels, N from 1 to 16
   --aspect               the 4:3 shape of the PC's screen
+  --screen               the editor's whole picture, as render draws it,
+                         instead of the level's own area (the grid, and the
+                         columns right of it where a start lies)
+  --no-findings          no marks, no findings counted, no legend
+  --sort natural|given   natural order (the default), or the order given
   -h, --help             show this help
 
 Example:
   tavro-level sheet levels/*.RAW -o wall.png --columns 5
+)HELP";
+
+constexpr std::string_view kGalleryHelp =
+    R"HELP(Usage: tavro-level gallery NAME.RAW... -o DIR [--sort natural|given]
+
+Writes a static page of the levels, DIR/index.html, and beside it in
+DIR/levels/ for each level its picture with check's findings marked (as sheet
+marks them), its level file and assembler source as the editor saves them,
+and a Tiled map (TMX) where a map can hold the level, all its maps sharing one
+tile set. The page gives each level's name, pellets and findings in text, and
+links to its files. It is one folder with relative links that reads without
+a network or scripts, from a phone's screen to a wide one; the same levels
+give the same bytes. A level's files are named after its file, in letters,
+digits, '.', '-' and '_' (any other byte as '_'). Prints the page's name.
+Every level is read before anything is written.
+
+Options:
+  -o, --output DIR       the folder to write (needed; made if missing)
+  --sort natural|given   the levels in natural order (the default; see
+                         tavro-level sheet --help), or as given
+  -h, --help             show this help
+
+Example:
+  tavro-level gallery levels/*.RAW -o site/
 )HELP";
 
 std::string_view ToolHelp() { return kToolHelp; }

@@ -10,6 +10,7 @@ std::string_view VersionText();
 
 // What COMMAND --help prints for each command.
 extern const std::string_view kExportHelp, kRenderHelp, kCheckHelp, kInfoHelp, kToTmxHelp,
-    kToJsonHelp, kFromTmxHelp, kFromJsonHelp, kTextHelp, kFromTextHelp, kDiffHelp, kSheetHelp;
+    kToJsonHelp, kFromTmxHelp, kFromJsonHelp, kTextHelp, kFromTextHelp, kDiffHelp, kSheetHelp,
+    kGalleryHelp;
 
 }  // namespace tavro::level_tool

@@ -11,6 +11,7 @@
 #include "tool/numbers.h"
 #include "tool/picture.h"
 #include "tool/sheet.h"
+#include "tool/sort_option.h"
 
 namespace tavro::level_tool {
 
@@ -88,32 +89,21 @@ int Sheet(const Run& run) {
   const std::string* o = run.Value("output");
   if (o == nullptr) throw UsageError("sheet: give the picture to write with -o FILE.png");
   RefuseBinaryOnTerminal(run, *o, "a PNG picture is");
-  int columns = 4;
+  SheetOptions options;
   if (const std::string* value = run.Value("columns")) {
     const auto n = ParseInt(*value);
     if (!n || *n < 1 || *n > 64)
       throw UsageError("sheet: --columns must be a whole number from 1 to 64, not '" + *value +
                        "'");
-    columns = *n;
+    options.columns = *n;
   }
-  const int scale = ScaleOption(run);
-  for (const std::string& input : run.line.files) RefuseOverwrite(input, *o);
-  SheetBuilder sheet(static_cast<int>(run.line.files.size()), columns, scale,
-                     run.line.flags.contains("aspect"));
-  // Every level that cannot be read is named, as the other commands do; the picture is
-  // written only when all could be, and only then are the places of the levels told.
-  std::string places;
-  const int status = ForEachInput(run, [&](const std::string& input) {
-    LoadInput(run, input);
-    const SheetPlace place = sheet.Add(run.platform.video());
-    places += std::to_string(place.row) + "," + std::to_string(place.column) + ": " +
-              ShownInput(input) + "\n";
-    return 0;
-  });
-  if (status != 0) return status;
-  WriteOutput(run, *o, EncodePng(sheet.image()));
-  run.out << places;
-  return 0;
+  options.scale = ScaleOption(run);
+  options.aspect = run.line.flags.contains("aspect");
+  options.screen = run.line.flags.contains("screen");
+  options.findings = !run.line.flags.contains("no-findings");
+  const std::vector<std::string> files = SortedInputs(run);
+  for (const std::string& input : files) RefuseOverwrite(input, *o);
+  return WriteSheet(run, files, options, *o);
 }
 
 }  // namespace tavro::level_tool

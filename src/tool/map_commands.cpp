@@ -9,7 +9,9 @@
 #include "tool/maps/tileset_file.h"
 #include "tool/maps/tmx.h"
 #include "tool/maps/world.h"
+#include "tool/numbers.h"
 #include "tool/picture.h"
+#include "tool/sort_option.h"
 
 namespace tavro::level_tool {
 
@@ -113,8 +115,18 @@ int ToMaps(const Run& run, std::string_view extension, std::string (*write)(cons
                                   kTilePixels, kTilePixels)},
                   {picture, EncodePng(TilesetImage())}});
   }
+  int columns = 0;
+  if (const std::string* value = run.Value("columns")) {
+    const auto n = ParseInt(*value);
+    if (world == nullptr)
+      throw UsageError(run.line_command + ": --columns lays out --world's maps");
+    if (!n || *n < 1 || *n > 64)
+      throw UsageError(run.line_command + ": --columns must be a whole number from 1 to 64, not '" +
+                       *value + "'");
+    columns = *n;
+  }
   std::vector<std::string> maps;
-  const int status = ForEachInput(run, [&](const std::string& input) {
+  const int status = ForEachInput(run, SortedInputs(run), [&](const std::string& input) {
     maps.push_back(ToMap(run, input, extension, write, tsx, encoding));
     return 0;
   });
@@ -129,7 +141,7 @@ int ToMaps(const Run& run, std::string_view extension, std::string (*write)(cons
     std::vector<std::string> names;
     for (const std::string& map : maps)
       names.push_back(map == kStandardStream ? map : RelativeTo(map, DirectoryOf(*world)));
-    WriteOutput(run, *world, WorldOfMaps(names));
+    WriteOutput(run, *world, WorldOfMaps(names, columns));
   }
   return status;
 }

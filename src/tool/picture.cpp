@@ -2,9 +2,11 @@
 
 #include "platform/host/palette.h"
 #include "platform/host/scale.h"
+#include "render/compose.h"
 #include "render/frame_buffer.h"
 #include "render/tiles.h"
 #include "tool/maps/tiled_map.h"
+#include "tool/markers.h"
 
 namespace tavro::level_tool {
 
@@ -45,8 +47,11 @@ Image TilesetImage() {
   for (int code = 1; code <= kTileCount; ++code)
     DrawBloc(static_cast<std::uint16_t>((code - 1) * kTilePixels), 0,
              static_cast<std::uint8_t>(code), kGridColour);
+  for (std::size_t m = 0; m < kMarkers.size(); ++m)
+    PutMok(static_cast<std::uint8_t>((kTileCount + static_cast<int>(m)) * kTilePixels), 0,
+           kMarkers[m].colour);
   Image image;
-  image.width = kTileCount * kTilePixels;
+  image.width = kTilesetTiles * kTilePixels;
   image.height = kTilePixels;
   image.alpha = true;
   image.pixels.reserve(static_cast<std::size_t>(image.width) * image.height * 4);

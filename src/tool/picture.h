@@ -14,8 +14,9 @@ namespace tavro::level_tool {
 // those the editor's window repeats at the same size.
 Image FrameImage(const std::uint8_t* frame, int scale, bool aspect);
 
-// Tiles 1..23 side by side, drawn as the grid draws them (base colour 2), on a transparent
-// background. Draws in the frame buffer.
+// Tiles 1..23 side by side, drawn as the grid draws them (base colour 2), then the five start
+// markers' sprites as the editor draws them, on a transparent background. Draws in the frame
+// buffer.
 Image TilesetImage();
 
 }  // namespace tavro::level_tool

@@ -14,5 +14,7 @@ inline constexpr std::size_t kQuotedCharacters = 40;
 std::string Quoted(std::string_view text);
 // The same without the quotes, for text that a message puts in quotes of its own.
 std::string Shown(std::string_view text);
+// All of it, escaped the same way, for a label that has room of its own.
+std::string ShownWhole(std::string_view text);
 
 }  // namespace tavro::level_tool

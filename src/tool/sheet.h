@@ -1,35 +1,31 @@
 #pragma once
 // A contact sheet: several levels' pictures in one, in rows of a given number of columns,
-// each in a thin frame.
+// each in a thin frame with a label under it (its file name, its pellets and findings) and
+// its findings marked, and a legend of the marks at the foot. The picture is written a band
+// of rows at a time, so that what it holds does not grow with the number of levels.
 
-#include "tool/png.h"
-#include "tool/tool_platform.h"
+#include <string>
+#include <vector>
+
+#include "tool/command_run.h"
 
 namespace tavro::level_tool {
 
-struct SheetPlace {
-  int row;     // from 1, top to bottom
-  int column;  // from 1, left to right
+struct SheetOptions {
+  int columns = 4;
+  int scale = 1;
+  bool aspect = false;
+  bool screen = false;   // the editor's whole picture instead of the level's own area
+  bool findings = true;  // marks, counts and legend
 };
 
-class SheetBuilder {
- public:
-  // Room for `count` pictures of the frame at `scale` (as FrameImage draws it), `columns`
-  // to a row.
-  SheetBuilder(int count, int columns, int scale, bool aspect);
+// Draws the levels `files` in that order into the PNG `output`, and then prints where each one
+// lies ("ROW,COLUMN: NAME", from 1,1 at the top left). Every level is read before anything is
+// written: each that cannot be is reported, and the status is 2 with nothing written.
+int WriteSheet(const Run& run, const std::vector<std::string>& files, const SheetOptions& options,
+               const std::string& output);
 
-  // Draws the level in the model as the editor does and puts it in the next place.
-  SheetPlace Add(const CaptureVideo& video);
-  const Image& image() const { return image_; }
-
-  // The frame's width between and around the pictures, in pixels.
-  static constexpr int kFrame = 2;
-
- private:
-  int columns_, scale_;
-  bool aspect_;
-  int added_ = 0;
-  Image image_;
-};
+// The frame's width between and around the pictures, in pixels.
+inline constexpr int kSheetFrame = 2;
 
 }  // namespace tavro::level_tool

@@ -3,7 +3,9 @@
 #include "files/binary_level.h"
 #include "level/level.h"
 #include "tool/diff.h"
+#include "tool/diff_picture.h"
 #include "tool/input.h"
+#include "tool/label_name.h"
 #include "tool/text_form.h"
 
 namespace tavro::level_tool {
@@ -37,8 +39,17 @@ int FromText(const Run& run) {
 int Diff(const Run& run) {
   if (run.line.files.size() != 2)
     throw UsageError("diff: two files to compare, not " + std::to_string(run.line.files.size()));
+  const std::string* png = run.Value("png");
+  if (png != nullptr && (*png == kStandardStream || Run::NamesDirectory(*png)))
+    throw UsageError("diff: --png names the picture's file");
   const std::string before = ReadLevelInput(run.line.files[0], run.platform.files());
   const std::string after = ReadLevelInput(run.line.files[1], run.platform.files());
+  if (png != nullptr) {
+    for (const std::string& input : run.line.files) RefuseOverwrite(input, *png);
+    WriteOutput(run, *png,
+                EncodePng(DiffPicture(before, after, LabelName(run.line.files[0]),
+                                      LabelName(run.line.files[1]), ScaleOption(run))));
+  }
   return DiffLevels(before, after, run.out) ? 1 : 0;
 }
 

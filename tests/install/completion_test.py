@@ -232,6 +232,15 @@ class CompletionTest(unittest.TestCase):
         self.assertEqual(complete("tavro-level to-tmx LEVEL1.RAW --world ", self.cwd),
                          ["levels.world", "sets"])
 
+    def test_the_pictures_options(self):
+        self.assertEqual(complete("tavro-level sheet LEVEL1.RAW --sort ", self.cwd),
+                         ["given", "natural"])
+        self.assertEqual(complete("tavro-level to-tmx LEVEL1.RAW --sort n", self.cwd), ["natural"])
+        self.assertEqual(complete("tavro-level sheet LEVEL1.RAW --no", self.cwd),
+                         ["--no-findings"])
+        self.assertIn("notes.txt", complete("tavro-level diff A.RAW B.RAW --png ", self.cwd))
+        self.assertIn("gallery", complete("tavro-level ", self.cwd))
+
 
 if __name__ == "__main__":
     PREFIX = os.path.abspath(sys.argv.pop(1))

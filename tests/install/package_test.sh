@@ -27,7 +27,7 @@ for path in ./usr/bin/tavro ./usr/bin/tavro-level \
 done
 depends=$(dpkg-deb --field "$deb" Depends)
 # Found by dpkg-shlibdeps from the programs themselves, versions and all.
-[[ $depends == *"libsdl2-2.0-0 (>="* && $depends == *"libc6 (>="* ]] || fail "Depends: $depends"
+[[ $depends == *"libsdl2-2.0-0 (>="* && $depends == *"libc6 (>="* && $depends == *fonts-dejavu-core* ]] || fail "Depends: $depends"
 
 # Errors and warnings fail; lintian's informational tags (hardening hints) do not.
 report=$(lintian --no-tag-display-limit "$deb" 2>&1 | grep -v 'running with root privileges' || true)

@@ -91,7 +91,7 @@ std::string Nested(std::size_t depth) { return Repeated("[", depth) + Repeated("
 
 const std::string kTmxFirstRow = "5,2,2,";
 const std::string kJsonFirstCell = "\"data\": [\n    5,";
-const std::string kTmxMok = "name=\"mok\" x=\"";
+const std::string kTmxMok = "name=\"mok\" gid=\"24\" x=\"";
 const std::string kJsonMokName = "\"name\": \"mok\"";
 
 std::string Utf16(const std::string& ascii) {
@@ -202,17 +202,17 @@ std::vector<Case> Cases() {
       {"TMX coordinate nan",
        {from_tmx},
        "in.tmx",
-       Tmx(kTmxMok, "name=\"mok\" x=\"nan\" was=\""),
+       Tmx(kTmxMok, "name=\"mok\" gid=\"24\" x=\"nan\" was=\""),
        "in.tmx: the object \"mok\"'s x is \"nan\", not a finite number"},
       {"TMX coordinate inf",
        {from_tmx},
        "in.tmx",
-       Tmx(kTmxMok, "name=\"mok\" x=\"inf\" was=\""),
+       Tmx(kTmxMok, "name=\"mok\" gid=\"24\" x=\"inf\" was=\""),
        "in.tmx: the object \"mok\"'s x is \"inf\", not a finite number"},
       {"TMX coordinate past double",
        {from_tmx},
        "in.tmx",
-       Tmx(kTmxMok, "name=\"mok\" x=\"1e400\" was=\""),
+       Tmx(kTmxMok, "name=\"mok\" gid=\"24\" x=\"1e400\" was=\""),
        "in.tmx: the object \"mok\"'s x is \"1e400\", not a finite number"},
       {"NaN literal",
        {from_json},
@@ -256,12 +256,12 @@ std::vector<Case> Cases() {
       {"point a string",
        {from_json},
        "in.json",
-       Json("\"point\": true", "\"point\": \"yes\""),
+       Json("\"gid\": 24,", "\"gid\": 24, \"point\": \"yes\","),
        "in.json: the object \"mok\"'s \"point\" is the string \"yes\", not true or false"},
       {"a coordinate null",
        {from_json},
        "in.json",
-       Json("\"point\": true,\n     \"x\": ", "\"point\": true,\n     \"x\": null, \"was\": "),
+       Json("\"gid\": 24,\n     \"x\": ", "\"gid\": 24,\n     \"x\": null, \"was\": "),
        "in.json: the object \"mok\"'s \"x\" is null, not a finite number"},
       // Depth
       {"10^5 levels in data",
@@ -487,7 +487,8 @@ std::vector<Case> Cases() {
        {from_json},
        "in.json",
        JsonWithTilesetFile("t.tsj"),
-       "in.json: the map's tile set has 24 tiles; a level's has 23",
+       "in.json: the map's tile set has 24 tiles; a level's has 28, or 23 without the start "
+       "markers",
        Kind::kFile,
        {{"t.tsj", "{\"type\": \"tileset\", \"tilecount\": 24}"}}},
       {"a tile set file nested deep",
@@ -778,9 +779,19 @@ TEST(LevelToolHostile, RunningOutOfMemoryAnywhereIsStatus2) {
                  cells + "]}]}");
   WriteBytes(dir / "in.tmx",
              "<map width=\"20\">" + Repeated("<a b=\"\"/>", (4u << 20) / 10) + "</map>");
+  // From the least address space in which the program can be loaded at all with its libraries
+  // (the font libraries of the pictures' labels among them): below it, the loader fails first.
+  int least = 8;
+  for (; least < 120; least += 4) {
+    const auto loads = RunProcess({"/bin/sh", "-c",
+                                   "ulimit -v " + std::to_string(least * 1000) + " && exec '" +
+                                       TAVRO_LEVEL_BINARY + "' --version"},
+                                  {});
+    if (loads.status == 0) break;
+  }
   int out_of_memory = 0;
   for (const std::string format : {"tmx", "json"}) {
-    for (int megabytes = 8; megabytes <= 120; megabytes += 4) {
+    for (int megabytes = least; megabytes <= least + 112; megabytes += 4) {
       SCOPED_TRACE(format + " under " + std::to_string(megabytes) + " MB");
       const std::string command = "ulimit -v " + std::to_string(megabytes * 1000) + " && exec '" +
                                   TAVRO_LEVEL_BINARY + "' from-" + format + " in." + format;

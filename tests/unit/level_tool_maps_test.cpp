@@ -114,8 +114,21 @@ TEST(LevelToolMaps, LevelsAMapCannotHoldAreRefusedAndNothingIsWritten) {
   }
 }
 
-// One change to the map that to-tmx writes, and what from-tmx says of it; "" for changes
-// that still give a level.
+// The map that to-tmx writes, with its starts in the older form: points in their cells'
+// middles.
+TiledMap WithPoints(TiledMap map) {
+  for (auto& o : map.layers[1].objects) {
+    o.point = true;
+    o.x += 4;
+    o.y -= 4;
+    o.gid = 0;
+    o.width = o.height = 0;
+  }
+  return map;
+}
+
+// One change to the map that to-tmx writes (its starts as points, the older form), and what
+// from-tmx says of it; "" for changes that still give a level.
 struct MapCase {
   std::string what;
   std::function<void(TiledMap&)> change;
@@ -159,7 +172,11 @@ std::vector<MapCase> MapCases() {
       {"a tile set numbered from 0", [](TiledMap& m) { m.tilesets[0].first_gid = 0; },
        "the map's tile set starts at number 0; tile numbers start at 1"},
       {"tile count", [](TiledMap& m) { m.tilesets[0].tile_count = 24; },
-       "the map's tile set has 24 tiles; a level's has 23"},
+       "the map's tile set has 24 tiles; a level's has 28, or 23 without the start markers"},
+      {"the older tile set without the markers", [](TiledMap& m) { m.tilesets[0].tile_count = 23; },
+       ""},
+      {"a marker's tile in the tile layer", [](TiledMap& m) { m.layers[0].gids[0] = 24; },
+       "the tile on cell 1,1 (number 24) is not one of the level's 23 tiles"},
       {"tile set in a file of its own", [](TiledMap& m) { m.tilesets[0].tile_count.reset(); }, ""},
       {"layer shape",
        [](TiledMap& m) {
@@ -194,7 +211,7 @@ std::vector<MapCase> MapCases() {
        "the layer \"starts\" holds an object \"bonus\"; it holds only mok, ghost_a, ghost_b, "
        "ghost_c and ghost_d"},
       {"not a point", [=](TiledMap& m) { objects(m)[1].point = false; },
-       "the object ghost_a is not a point"},
+       "the object ghost_a is neither a point nor a tile"},
       {"left of the map", [=](TiledMap& m) { objects(m)[0].x = -0.5; },
        "the object mok lies on no cell that a start can name (columns 1..22, rows 1..22)"},
       {"right of column 22", [=](TiledMap& m) { objects(m)[0].x = 176; },
@@ -210,7 +227,7 @@ TEST(LevelToolMaps, MapsThatHoldNoLevelAreRefusedAndTheModelIsLeftAlone) {
   for (const MapCase& c : MapCases()) {
     SCOPED_TRACE(c.what);
     PutInModel(Maze());
-    TiledMap map = MapOfLevel("tiles.png");
+    TiledMap map = WithPoints(MapOfLevel("tiles.png"));
     c.change(map);
     PutInModel(std::string(450, '\x07'));
     EXPECT_EQ(Refusal([&] { LevelOfMap(map); }), c.refusal);
@@ -222,7 +239,7 @@ TEST(LevelToolMaps, MapsThatHoldNoLevelAreRefusedAndTheModelIsLeftAlone) {
 
 TEST(LevelToolMaps, APointStandsForTheCellItLiesIn) {
   PutInModel(Maze());
-  TiledMap map = MapOfLevel("tiles.png");
+  TiledMap map = WithPoints(MapOfLevel("tiles.png"));
   auto& mok = map.layers[1].objects[0];
   const std::pair<double, std::uint8_t> cases[] = {{0, 0},     {7.99, 0},  {8, 12},     {75, 108},
                                                    {160, 240}, {168, 252}, {175.9, 252}};
@@ -246,16 +263,65 @@ TEST(LevelToolMaps, BothFormatsReadBackWhatTheyWrite) {
     EXPECT_EQ(back.tile_height, 8);
     ASSERT_EQ(back.tilesets.size(), 1u);
     EXPECT_EQ(back.tilesets[0].first_gid, 1);
-    EXPECT_EQ(back.tilesets[0].tile_count, 23);
+    EXPECT_EQ(back.tilesets[0].tile_count, 28);
     ASSERT_EQ(back.layers.size(), 2u);
     EXPECT_EQ(back.layers[0].gids, map.layers[0].gids);
     ASSERT_EQ(back.layers[1].objects.size(), 5u);
     for (std::size_t i = 0; i < 5; ++i) {
       EXPECT_EQ(back.layers[1].objects[i].name, map.layers[1].objects[i].name);
-      EXPECT_TRUE(back.layers[1].objects[i].point);
+      EXPECT_FALSE(back.layers[1].objects[i].point);
+      EXPECT_EQ(back.layers[1].objects[i].gid, map.layers[1].objects[i].gid);
       EXPECT_EQ(back.layers[1].objects[i].x, map.layers[1].objects[i].x);
       EXPECT_EQ(back.layers[1].objects[i].y, map.layers[1].objects[i].y);
+      EXPECT_EQ(back.layers[1].objects[i].width, 8);
+      EXPECT_EQ(back.layers[1].objects[i].height, 8);
     }
+  }
+  // And the older form, points.
+  const TiledMap points = WithPoints(map);
+  for (const TiledMap& back : {ReadTmx(WriteTmx(points)), ReadTiledJson(WriteTiledJson(points))})
+    for (std::size_t i = 0; i < 5; ++i) {
+      EXPECT_TRUE(back.layers[1].objects[i].point);
+      EXPECT_EQ(back.layers[1].objects[i].gid, 0u);
+      EXPECT_EQ(back.layers[1].objects[i].x, points.layers[1].objects[i].x);
+    }
+}
+
+// Each start is its marker's tile, 24 to 28 after the 23 codes' tiles, drawn on its cell: a
+// tile object grows up and right from its (x, y), and stands for the cell under its middle.
+TEST(LevelToolMaps, AStartIsItsMarkersTileOnItsCell) {
+  PutInModel(Maze());
+  TiledMap map = MapOfLevel("tiles.png");
+  auto& objects = map.layers[1].objects;
+  ASSERT_EQ(objects.size(), 5u);
+  for (std::uint32_t m = 0; m < 5; ++m) EXPECT_EQ(objects[m].gid, 24 + m);
+  // The Mok of the maze is on cell 10,18.
+  EXPECT_EQ(objects[0].x, 72);
+  EXPECT_EQ(objects[0].y, 144);
+  struct Case {
+    double x, y, width, height;
+    int byte_x, byte_y;  // -1: refused
+  };
+  const Case cases[] = {
+      {0, 8, 8, 8, 0, 0},         {-4, 8, 8, 8, 0, 0},       {-4.5, 8, 8, 8, -1, 0},
+      {168, 176, 8, 8, 252, 252}, {172, 176, 8, 8, -1, 252}, {0, 180.5, 8, 8, 0, -1},
+      {0, 8, 0, 0, 0, 0},         {0, 24, 16, 16, 12, 24},   {75, 100, 8, 8, 108, 144},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    objects[0].x = c.x;
+    objects[0].y = c.y;
+    objects[0].width = c.width;
+    objects[0].height = c.height;
+    const std::string refusal = Refusal([&] { LevelOfMap(map); });
+    if (c.byte_x < 0 || c.byte_y < 0) {
+      EXPECT_EQ(refusal,
+                "the object mok lies on no cell that a start can name (columns 1..22, rows 1..22)");
+      continue;
+    }
+    EXPECT_EQ(refusal, "");
+    EXPECT_EQ(MokX, c.byte_x);
+    EXPECT_EQ(MokY, c.byte_y);
   }
 }
 
@@ -293,8 +359,10 @@ TEST(LevelToolMaps, TmxTextThatIsNoMapIsRefused) {
        "the tile layer \"level\"'s CSV data holds \"x\", not a tile number"},
       {Replaced(tmx, "5,2,2,", "5,-2,2,"),
        "the tile layer \"level\"'s CSV data holds \"-2\", not a tile number"},
-      {Replaced(tmx, "x=\"76\"", "x=\"left\""),
+      {Replaced(tmx, "x=\"72\"", "x=\"left\""),
        "the object \"mok\"'s x is \"left\", not a finite number"},
+      {Replaced(tmx, "gid=\"24\"", "gid=\"mok\""),
+       "the object \"mok\"'s gid is \"mok\", not a tile number"},
   };
   for (const auto& [text, refusal] : cases) {
     const std::string got = Refusal([&] { (void)ReadTmx(text); });
@@ -331,8 +399,10 @@ TEST(LevelToolMaps, JsonTextThatIsNoMapIsRefused) {
        "the tile layer \"level\" holds 5.5, not a tile number"},
       {Replaced(json, "\"data\": [\n    5,", "\"data\": [\n    -5,"),
        "the tile layer \"level\" holds -5, not a tile number"},
-      {Replaced(json, "\"x\": 76", "\"x\": \"76\""),
-       "the object \"mok\"'s \"x\" is the string \"76\", not a finite number"},
+      {Replaced(json, "\"x\": 72", "\"x\": \"72\""),
+       "the object \"mok\"'s \"x\" is the string \"72\", not a finite number"},
+      {Replaced(json, "\"gid\": 24", "\"gid\": -24"),
+       "the object \"mok\"'s gid is -24, not a tile number"},
   };
   for (const auto& [text, refusal] : cases) {
     const std::string got = Refusal([&] { (void)ReadTiledJson(text); });

@@ -80,13 +80,14 @@ TEST(Progress, TheToolShowsItOnATerminalAndNeverInAPipe) {
   options.env["T"] = TAVRO_LEVEL_BINARY;
   struct Case {
     std::string command;
-    std::string line;      // the progress line once the second file is done
+    std::string line;      // the progress line once the slow file is done
     std::string after_it;  // what is printed next: the third file's line, or sheet's places
   };
   const Case cases[] = {
       {"check A.RAW - B.RAW", "check: 2/3 files", "B.RAW: "},
-      // sheet tells where each level lies once its picture is written.
-      {"sheet A.RAW - B.RAW -o sheet.png", "sheet: 2/3 files", "1,1: A.RAW"},
+      // sheet takes the levels in natural order, standard input first, and tells where
+      // each lies once its picture is written.
+      {"sheet A.RAW - B.RAW -o sheet.png", "sheet: 1/3 files", "1,1: standard input"},
   };
   for (const Case& c : cases) {
     const auto terminal = RunProcess(

@@ -121,7 +121,8 @@ TEST(LevelToolRender, ScaleAndAspect) {
   }
 }
 
-// The sheet holds each level's own picture, in order, in a frame, and says where.
+// The sheet with --screen holds each level's whole picture, in the order given, in a frame,
+// with its label under it, and says where.
 TEST(LevelToolSheet, HoldsEachLevelsPictureInOrder) {
   TempDir dir;
   WriteBytes(dir / "A.RAW", Maze());
@@ -129,19 +130,25 @@ TEST(LevelToolSheet, HoldsEachLevelsPictureInOrder) {
   WriteBytes(dir / "C.RAW", LevelFixture("check/start_on_wall.level"));
   for (const char* name : {"A", "B", "C"})
     ASSERT_EQ(RunLevelTool({"render", std::string(name) + ".RAW"}, dir.path()).status, 0);
-  const auto result = RunLevelTool(
-      {"sheet", "C.RAW", "A.RAW", "B.RAW", "-o", "sheet.png", "--columns", "2"}, dir.path());
+  const auto result =
+      RunLevelTool({"sheet", "C.RAW", "A.RAW", "B.RAW", "-o", "sheet.png", "--columns", "2",
+                    "--sort", "given", "--screen", "--no-findings"},
+                   dir.path());
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, "1,1: C.RAW\n1,2: A.RAW\n2,1: B.RAW\n");
   const auto sheet = ReadPng(dir / "sheet.png");
   ASSERT_TRUE(sheet);
   ASSERT_EQ(sheet->width, 2 + 2 * (320 + 2));
-  ASSERT_EQ(sheet->height, 2 + 2 * (200 + 2));
+  // Two rows of a picture and its label.
+  const int cell = (sheet->height - 2) / 2 - 2;
+  ASSERT_EQ(sheet->height, 2 + 2 * (cell + 2));
+  ASSERT_GT(cell, 200);
   struct Place {
     const char* file;
     int left, top;
   };
-  for (const Place& p : {Place{"C.png", 2, 2}, Place{"A.png", 324, 2}, Place{"B.png", 2, 204}}) {
+  for (const Place& p :
+       {Place{"C.png", 2, 2}, Place{"A.png", 324, 2}, Place{"B.png", 2, 2 + cell + 2}}) {
     const auto picture = ReadPng(dir / p.file);
     ASSERT_TRUE(picture);
     int differ = 0;
@@ -151,7 +158,7 @@ TEST(LevelToolSheet, HoldsEachLevelsPictureInOrder) {
   }
   // The frame between them, and the empty place, are grey.
   const std::uint32_t grey = 0x808080FF;
-  for (const auto& [x, y] : {std::pair{0, 0}, {322, 100}, {100, 202}, {500, 300}})
+  for (const auto& [x, y] : {std::pair{0, 0}, {322, 100}, {100, 2 + cell}, {500, cell + 100}})
     EXPECT_EQ(sheet->At(x, y), grey) << x << "," << y;
   // Nothing is written or told when a level cannot be read, and each that cannot is named.
   WriteBytes(dir / "SHORT.RAW", "short");

@@ -100,8 +100,9 @@ TEST_F(LevelToolTiled, OurTmxExportedByTiledToJsonMatchesOurJson) {
     ASSERT_EQ(tiled_objects.size(), 5u);
     ASSERT_EQ(our_objects.size(), 5u);
     for (std::size_t i = 0; i < 5; ++i)
-      for (const char* key : {"name", "point", "x", "y"})
-        EXPECT_EQ(tiled_objects[i][key], our_objects[i][key]) << i << " " << key;
+      for (const char* key : {"name", "point", "gid", "x", "y", "width", "height"})
+        EXPECT_EQ(tiled_objects[i].value(key, Json()), our_objects[i].value(key, Json()))
+            << i << " " << key;
     ASSERT_EQ(tiled["tilesets"].size(), 1u);
     for (const char* key :
          {"firstgid", "tilecount", "columns", "image", "imagewidth", "imageheight"})
@@ -142,7 +143,7 @@ TEST_F(LevelToolTiled, ASharedTileSetWithTheTilesCodesAndKinds) {
   const Json tileset = ReadJson("tileset.json");
   EXPECT_EQ(tileset["backgroundcolor"], "#000000");
   EXPECT_EQ(tileset["image"], "art/tavro.png");  // Tiled makes it relative to its output
-  ASSERT_EQ(tileset["tiles"].size(), 23u);
+  ASSERT_EQ(tileset["tiles"].size(), 28u);
   const char* kinds[] = {"wall",        "wall",        "wall",        "wall",        "wall",
                          "wall",        "wall",        "wall",        "wall",        "wall",
                          "dot",         "wall end",    "wall end",    "wall end",    "wall end",
@@ -155,6 +156,12 @@ TEST_F(LevelToolTiled, ASharedTileSetWithTheTilesCodesAndKinds) {
     ASSERT_EQ(tile["properties"].size(), 1u);
     EXPECT_EQ(tile["properties"][0]["name"], "code");
     EXPECT_EQ(tile["properties"][0]["value"], id + 1);
+  }
+  // The start markers' tiles, which have no code.
+  for (int id = 23; id < 28; ++id) {
+    EXPECT_EQ(tileset["tiles"][id]["id"], id);
+    EXPECT_EQ(tileset["tiles"][id]["type"], "start marker");
+    EXPECT_FALSE(tileset["tiles"][id].contains("properties")) << id;
   }
   for (const char* name : {"A", "B"}) {
     ExportMap(std::string("maps/") + name + ".tmx", std::string(name) + ".json");
@@ -283,11 +290,11 @@ TEST_F(LevelToolTiled, TileSetsInFilesOfTheirOwnOtherNumbersAndAnEmptyTileSet) {
     WriteBytes(dir / "sets/tavro.tsx",
                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                "<tileset version=\"1.8\" name=\"tavro\" tilewidth=\"8\" tileheight=\"8\" "
-               "tilecount=\"23\" columns=\"23\">\n"
-               " <image source=\"../ours-tiles.png\" width=\"184\" height=\"8\"/>\n"
+               "tilecount=\"28\" columns=\"28\">\n"
+               " <image source=\"../ours-tiles.png\" width=\"224\" height=\"8\"/>\n"
                "</tileset>\n");
     ExportTileset("sets/tavro.tsx", "sets/tavro.tsj");
-    ASSERT_EQ(Json::parse(*ReadBytes(dir / "sets/tavro.tsj"))["tilecount"], 23);
+    ASSERT_EQ(Json::parse(*ReadBytes(dir / "sets/tavro.tsj"))["tilecount"], 28);
     for (const std::string tileset : {"sets/tavro.tsx", "sets/tavro.tsj"}) {
       for (const int first : {2, 7}) {
         SCOPED_TRACE(tileset + " from " + std::to_string(first));
@@ -365,6 +372,75 @@ TEST_F(LevelToolTiled, TiledsExampleMapsAreRefusedForTheirShapeNeverTheirLayers)
   }
   EXPECT_GT(maps, 10);
   EXPECT_GT(layers, 10);
+}
+
+// With --columns the world's maps lie row by row in natural order, a tile apart: Tiled's
+// rasterizer draws each map where the world says.
+TEST_F(LevelToolTiled, AWorldOfMapsInAGrid) {
+  const auto levels = Levels();
+  WriteBytes(dir / "L10.RAW", levels[0]);
+  WriteBytes(dir / "L2.RAW", levels[1]);
+  WriteBytes(dir / "L1.RAW", testing::LevelFixture("check/clean.level"));
+  Tool({"to-tmx", "L10.RAW", "L2.RAW", "L1.RAW", "--world", "levels.world", "--columns", "2"});
+  const Json world = ReadJson("levels.world");
+  ASSERT_EQ(world["maps"].size(), 3u);
+  const std::vector<std::tuple<std::string, int, int>> expected = {
+      {"L1.tmx", 0, 0}, {"L2.tmx", 168, 0}, {"L10.tmx", 0, 184}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(world["maps"][i]["fileName"], std::get<0>(expected[i])) << i;
+    EXPECT_EQ(world["maps"][i]["x"], std::get<1>(expected[i])) << i;
+    EXPECT_EQ(world["maps"][i]["y"], std::get<2>(expected[i])) << i;
+  }
+  const std::string rasterizer =
+      (std::filesystem::path(kTiled).parent_path() / "tmxrasterizer").string();
+  RunTiled({rasterizer, "levels.world", "world.png"});
+  const auto picture = testing::ReadPng(dir / "world.png");
+  ASSERT_TRUE(picture);
+  ASSERT_EQ(picture->width, 160 + 8 + 160);
+  ASSERT_EQ(picture->height, 176 + 8 + 176);
+  for (const auto& [map, left, top] : expected) {
+    RunTiled({rasterizer, map, "one.png"});
+    const auto one = testing::ReadPng(dir / "one.png");
+    ASSERT_TRUE(one);
+    int differ = 0;
+    for (int y = 0; y < 176; ++y)
+      for (int x = 0; x < 160; ++x) differ += picture->At(left + x, top + y) != one->At(x, y);
+    EXPECT_EQ(differ, 0) << map;
+  }
+  const auto alone = RunLevelTool({"to-tmx", "L1.RAW", "--columns", "2"}, dir.path());
+  EXPECT_EQ(alone.status, 2);
+  EXPECT_NE(alone.err.find("to-tmx: --columns lays out --world's maps"), std::string::npos)
+      << alone.err;
+}
+
+// Each start shows in Tiled as the editor shows it: tmxrasterizer's picture of the map is
+// render's picture of the grid, marker sprites in their own colours included, wherever it
+// draws anything.
+TEST_F(LevelToolTiled, StartsShowInTiledAsTheEditorShowsThem) {
+  WriteBytes(dir / "L.RAW", Maze());
+  Tool({"to-tmx", "L.RAW"});
+  Tool({"render", "L.RAW"});
+  const std::string rasterizer =
+      (std::filesystem::path(kTiled).parent_path() / "tmxrasterizer").string();
+  RunTiled({rasterizer, "L.tmx", "tiled.png"});
+  const auto tiled = testing::ReadPng(dir / "tiled.png");
+  const auto render = testing::ReadPng(dir / "L.png");
+  ASSERT_TRUE(tiled && render);
+  ASSERT_EQ(tiled->width, 160);
+  ASSERT_EQ(tiled->height, 176);
+  int differ = 0, drawn = 0;
+  for (int y = 0; y < 176; ++y)
+    for (int x = 0; x < 160; ++x) {
+      if ((tiled->At(x, y) & 0xFF) == 0) continue;  // nothing drawn: an empty cell
+      ++drawn;
+      differ += tiled->At(x, y) != render->At(8 + x, 8 + y);
+    }
+  EXPECT_EQ(differ, 0);
+  EXPECT_GT(drawn, 2000);  // the walls, dots and sprites; the tile set is clear where black
+  // The Mok, white, on cell 10,18, and ghost a on 9,14 in its colour: the sprite's top left.
+  EXPECT_EQ(tiled->At(72, 136), render->At(80, 144));
+  EXPECT_EQ(tiled->At(64, 104), render->At(72, 112));
+  EXPECT_NE(tiled->At(72, 136), tiled->At(64, 104));
 }
 
 }  // namespace

@@ -146,6 +146,15 @@ TiledLayer ReadTileLayer(const Reader& r, const JsonValue& j, const std::string&
   return layer;
 }
 
+// A tile object's tile number; 0 for an object that shows no tile.
+std::uint32_t ObjectTile(const Reader& r, const JsonValue& o, const std::string& what) {
+  const JsonValue* gid = r.Find(o, "gid");
+  if (gid == nullptr) return 0;
+  if (gid->kind != Kind::kUnsigned || gid->natural > 0xFFFFFFFFu)
+    throw ToolError(what + "'s gid is " + Described(*gid) + ", not a tile number");
+  return static_cast<std::uint32_t>(gid->natural);
+}
+
 TiledLayer ReadObjectLayer(const Reader& r, const JsonValue& j, const std::string& name) {
   TiledLayer layer = NewLayer(kObjectLayerType, name);
   const std::string what = "the object layer " + Quoted(name);
@@ -157,7 +166,9 @@ TiledLayer ReadObjectLayer(const Reader& r, const JsonValue& j, const std::strin
     const std::string object_name = r.StringMember(o, "name", "an object");
     const std::string object = "the object " + Quoted(object_name);
     layer.objects.push_back({object_name, r.BoolMember(o, "point", object),
-                             r.NumberMember(o, "x", object), r.NumberMember(o, "y", object)});
+                             r.NumberMember(o, "x", object), r.NumberMember(o, "y", object),
+                             ObjectTile(r, o, object), r.NumberMember(o, "width", object),
+                             r.NumberMember(o, "height", object)});
   }
   return layer;
 }
@@ -217,16 +228,17 @@ std::string WriteTiledJson(const TiledMap& map) {
       l["draworder"] = "topdown";
       Json objects = Json::array();
       for (const TiledObject& o : layer.objects) {
-        objects.push_back({{"id", object_id++},
-                           {"name", o.name},
-                           {"type", ""},
-                           {"point", o.point},
-                           {"x", Coordinate(o.x)},
-                           {"y", Coordinate(o.y)},
-                           {"width", 0},
-                           {"height", 0},
-                           {"rotation", 0},
-                           {"visible", true}});
+        // As Tiled writes them: a tile object with its tile, a point with "point".
+        Json object = {{"id", object_id++}, {"name", o.name}, {"type", ""}};
+        if (o.gid != 0) object["gid"] = o.gid;
+        if (o.point) object["point"] = true;
+        object.update({{"x", Coordinate(o.x)},
+                       {"y", Coordinate(o.y)},
+                       {"width", Coordinate(o.width)},
+                       {"height", Coordinate(o.height)},
+                       {"rotation", 0},
+                       {"visible", true}});
+        objects.push_back(std::move(object));
       }
       l["objects"] = std::move(objects);
     }
@@ -245,11 +257,13 @@ std::string WriteTiledJson(const TiledMap& map) {
       continue;
     }
     Json tiles = Json::array();
-    for (const TiledTile& tile : t.tiles)
-      tiles.push_back(
-          {{"id", tile.id},
-           {"type", tile.type},
-           {"properties", {{{"name", "code"}, {"type", "int"}, {"value", tile.code}}}}});
+    for (const TiledTile& tile : t.tiles) {
+      Json one = {{"id", tile.id}, {"type", tile.type}};
+      // A marker's tile has no code.
+      if (tile.code != 0)
+        one["properties"] = {{{"name", "code"}, {"type", "int"}, {"value", tile.code}}};
+      tiles.push_back(std::move(one));
+    }
     tilesets.push_back({{"firstgid", t.first_gid},
                         {"name", t.name},
                         {"tilewidth", map.tile_width},

@@ -54,9 +54,9 @@ const TiledTileset& LevelTileset(const TiledMap& map) {
   if (found->first_gid < 1)
     throw ToolError("the map's tile set starts at number " + std::to_string(found->first_gid) +
                     "; tile numbers start at 1");
-  if (found->tile_count && *found->tile_count != kTileCount)
+  if (found->tile_count && *found->tile_count != kTileCount && *found->tile_count != kTilesetTiles)
     throw ToolError("the map's tile set has " + std::to_string(*found->tile_count) +
-                    " tiles; a level's has 23");
+                    " tiles; a level's has 28, or 23 without the start markers");
   return *found;
 }
 
@@ -111,9 +111,15 @@ void ReadStarts(const TiledMap& map, std::array<std::uint8_t, 10>& starts) {
                       "; it holds only mok, ghost_a, ghost_b, ghost_c and ghost_d");
     if (seen[m]) throw ToolError("the layer \"starts\" holds " + object.name + " twice");
     seen[m] = true;
-    if (!object.point) throw ToolError("the object " + object.name + " is not a point");
-    const double column = std::floor(object.x / kTilePixels) + 1;
-    const double row = std::floor(object.y / kTilePixels) + 1;
+    if (!object.point && object.gid == 0)
+      throw ToolError("the object " + object.name + " is neither a point nor a tile");
+    // A tile object stands for the cell under its middle; it grows up and right from (x, y).
+    const double w = object.width > 0 ? object.width : kTilePixels;
+    const double h = object.height > 0 ? object.height : kTilePixels;
+    const double x = object.point ? object.x : object.x + w / 2;
+    const double y = object.point ? object.y : object.y - h / 2;
+    const double column = std::floor(x / kTilePixels) + 1;
+    const double row = std::floor(y / kTilePixels) + 1;
     if (!(column >= 1 && column <= kLastStartCell && row >= 1 && row <= kRows))
       throw ToolError("the object " + object.name +
                       " lies on no cell that a start can name (columns 1..22, rows 1..22)");
@@ -129,17 +135,19 @@ void ReadStarts(const TiledMap& map, std::array<std::uint8_t, 10>& starts) {
 TiledTileset LevelTileset(std::string_view image) {
   TiledTileset tileset;
   tileset.first_gid = 1;
-  tileset.tile_count = kTileCount;
+  tileset.tile_count = kTilesetTiles;
   tileset.name = "tavro";
   tileset.image = std::string(image);
-  tileset.image_width = kTileCount * kTilePixels;
+  tileset.image_width = kTilesetTiles * kTilePixels;
   tileset.image_height = kTilePixels;
-  tileset.columns = kTileCount;
+  tileset.columns = kTilesetTiles;
   // The dot and the power dot are small and light: on the panel's own light background
   // they could hardly be seen.
   tileset.background = "#000000";
   for (int code = 1; code <= kTileCount; ++code)
     tileset.tiles.push_back({code - 1, std::string(kBlocCodes[code].kind), code});
+  for (int m = 0; m < kMarkerTiles; ++m)
+    tileset.tiles.push_back({kTileCount + m, std::string(kMarkerTileType), 0});
   return tileset;
 }
 
@@ -181,8 +189,12 @@ TiledMap MapOfLevel(TiledTileset tileset, LayerEncoding encoding) {
                       std::to_string(m.y) +
                       " is not a multiple of 12; a map holds starts on cells only");
     const Cell c = StartCell(m);
-    starts.objects.push_back({std::string(m.id), true, (c.x - 1) * kTilePixels + kTilePixels / 2.0,
-                              (c.y - 1) * kTilePixels + kTilePixels / 2.0});
+    const auto marker = static_cast<std::uint32_t>(&m - kMarkers.data());
+    // The map's one tile set, its own or the shared file, is the level's, numbered from 1.
+    const auto first = static_cast<std::uint32_t>(map.tilesets.front().first_gid);
+    starts.objects.push_back({std::string(m.id), false, (c.x - 1.0) * kTilePixels,
+                              c.y * 1.0 * kTilePixels, first + kTileCount + marker, kTilePixels,
+                              kTilePixels});
   }
   map.layers.push_back(std::move(starts));
   return map;

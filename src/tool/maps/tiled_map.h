@@ -1,8 +1,9 @@
 #pragma once
 // A level as a map of the Tiled editor: a 20 x 22 orthogonal map of 8 x 8 tiles, one tile
 // layer whose tile n - 1 of the tile set is bloc code n (0 is no tile), and an object layer
-// "starts" holding the five start markers as points, each in the middle of its cell. The map
-// formats (TMX, JSON) only read and write this structure; what fits a level is decided here.
+// "starts" holding the five start markers as tile objects that show each marker's sprite on
+// its cell (older maps hold points in the cells' middles, read too). The map formats (TMX, JSON)
+// only read and write this structure; what fits a level is decided here.
 
 #include <cstdint>
 #include <optional>
@@ -17,13 +18,19 @@ namespace tavro::level_tool {
 
 inline constexpr int kTilePixels = 8;
 inline constexpr int kTileCount = kLastCode;  // codes 1..23
+// After the codes' tiles, the five start markers' sprites, each in its marker's colour, for
+// the start objects to show as the editor shows them. A map of a tile set of only the 23 is
+// read as well.
+inline constexpr int kMarkerTiles = 5;
+inline constexpr int kTilesetTiles = kTileCount + kMarkerTiles;
+inline constexpr std::string_view kMarkerTileType = "start marker";
 inline constexpr std::string_view kStartsLayer = "starts";
 
 // What a tile set tells of one tile: its type (class) and its bloc code.
 struct TiledTile {
   int id;  // from 0, as Tiled counts a tile set's tiles
   std::string type;
-  int code;
+  int code;  // 0 for a marker's tile, which has no code
 };
 
 struct TiledTileset {
@@ -41,11 +48,16 @@ struct TiledTileset {
   std::vector<TiledTile> tiles;
 };
 
+// A point, or a tile object: the tile `gid` drawn with its bottom left corner at (x, y), as
+// Tiled places tiles on an orthogonal map.
 struct TiledObject {
   std::string name;
   bool point = false;
   double x = 0;
   double y = 0;
+  std::uint32_t gid = 0;  // 0: no tile
+  double width = 0;       // a tile object's size; 0 where the file leaves it out
+  double height = 0;
 };
 
 struct TiledLayer {

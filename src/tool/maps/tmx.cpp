@@ -38,6 +38,7 @@ void WriteTilesetBody(pugi::xml_node node, const TiledTileset& t, int tile_width
     pugi::xml_node node_tile = node.append_child("tile");
     node_tile.append_attribute("id") = tile.id;
     node_tile.append_attribute("type") = tile.type.c_str();
+    if (tile.code == 0) continue;  // a marker's tile
     pugi::xml_node property = node_tile.append_child("properties").append_child("property");
     property.append_attribute("name") = "code";
     property.append_attribute("type") = "int";
@@ -104,14 +105,28 @@ void WriteObjectLayer(pugi::xml_node map, const TiledLayer& layer, int id, int& 
     pugi::xml_node object = node.append_child("object");
     object.append_attribute("id") = next_object++;
     object.append_attribute("name") = o.name.c_str();
+    if (o.gid != 0) object.append_attribute("gid") = o.gid;
     object.append_attribute("x") = NumberText(o.x).c_str();
     object.append_attribute("y") = NumberText(o.y).c_str();
+    if (o.gid != 0) {
+      object.append_attribute("width") = NumberText(o.width).c_str();
+      object.append_attribute("height") = NumberText(o.height).c_str();
+    }
     if (o.point) object.append_child("point");
   }
 }
 
 std::string Element(pugi::xml_node node) {
   return std::string("the <") + Shown(node.name()) + "> element";
+}
+
+// A tile object's tile number; 0 for an object that shows no tile.
+std::uint32_t ObjectTile(pugi::xml_node object, const std::string& what) {
+  const pugi::xml_attribute a = object.attribute("gid");
+  if (!a) return 0;
+  const auto gid = ParseUnsigned(a.value());
+  if (!gid) throw ToolError(what + "'s gid is " + Quoted(a.value()) + ", not a tile number");
+  return *gid;
 }
 
 int IntAttribute(pugi::xml_node node, const char* name) {
@@ -230,7 +245,9 @@ TiledLayer ReadObjectLayer(pugi::xml_node node) {
   for (pugi::xml_node o : node.children("object")) {
     const std::string what = "the object " + Quoted(o.attribute("name").value());
     layer.objects.push_back({o.attribute("name").value(), static_cast<bool>(o.child("point")),
-                             CoordinateAttribute(o, "x", what), CoordinateAttribute(o, "y", what)});
+                             CoordinateAttribute(o, "x", what), CoordinateAttribute(o, "y", what),
+                             ObjectTile(o, what), CoordinateAttribute(o, "width", what),
+                             CoordinateAttribute(o, "height", what)});
   }
   return layer;
 }

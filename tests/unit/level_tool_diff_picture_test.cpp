@@ -1,0 +1,157 @@
+// tavro-level diff --png: the picture of a change, and the README's git difftool recipe run
+// by the real git.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/host/palette.h"
+#include "support/host_files.h"
+#include "support/level_text.h"
+#include "support/level_tool_process.h"
+#include "support/png_file.h"
+#include "support/run_process.h"
+#include "support/tool_levels.h"
+#include "tool/diff_picture.h"
+
+namespace tavro {
+namespace {
+
+using level_tool::kChangeColour;
+using testing::LevelFixture;
+using testing::Maze;
+using testing::Picture;
+using testing::ReadPng;
+using testing::RunLevelTool;
+using testing::TempDir;
+using testing::WriteBytes;
+
+constexpr std::uint32_t kChange = std::uint32_t{kChangeColour.r} << 24 |
+                                  std::uint32_t{kChangeColour.g} << 16 |
+                                  std::uint32_t{kChangeColour.b} << 8 | 0xFF;
+constexpr int kGap = 2;
+
+bool Outlined(const Picture& p, int left, int top) {
+  for (int d = 0; d < 8; ++d)
+    if (p.At(left + d, top) != kChange || p.At(left + d, top + 7) != kChange ||
+        p.At(left, top + d) != kChange || p.At(left + 7, top + d) != kChange)
+      return false;
+  return true;
+}
+
+// Cells outlined on one side, in reading order, found by their outlines.
+std::vector<std::pair<int, int>> OutlinedCells(const Picture& p, int left, int top) {
+  std::vector<std::pair<int, int>> cells;
+  for (int y = 1; y <= 22; ++y)
+    for (int x = 1; x <= 20; ++x)
+      if (Outlined(p, left + 8 * (x - 1), top + 8 * (y - 1))) cells.push_back({x, y});
+  return cells;
+}
+
+// Each side is the level's own area as render draws it, but for the outlines of the changed
+// cell and of both cells of the moved start, the same on both sides.
+TEST(LevelToolDiffPicture, OutlinesEveryChangeOnBothSides) {
+  TempDir dir;
+  std::string after = Maze();
+  after[(6 - 1) * 22 + (4 - 1)] = 1;       // cell 6,4
+  after[440] = static_cast<char>(12 * 4);  // the Mok from column 10 to column 5
+  WriteBytes(dir / "before.RAW", Maze());
+  WriteBytes(dir / "after.RAW", after);
+  const auto r = RunLevelTool({"diff", "before.RAW", "after.RAW", "--png", "d.png"}, dir.path());
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.out.find("6,4: 20 (double corner, top and left) -> 1 ("), std::string::npos) << r.out;
+  const auto p = ReadPng(dir / "d.png");
+  ASSERT_TRUE(p);
+  ASSERT_EQ(p->width, kGap + 2 * (160 + kGap));
+  const int top = p->height - kGap - 176;  // the names above
+  ASSERT_GT(top, kGap + 8);
+  const std::vector<std::pair<int, int>> expected = {{6, 4}, {5, 18}, {10, 18}};
+  EXPECT_EQ(OutlinedCells(*p, kGap, top), expected);
+  EXPECT_EQ(OutlinedCells(*p, kGap + 160 + kGap, top), expected);
+  // Away from the outlines, render's pixels.
+  for (const auto& [file, left] : {std::pair{"before.RAW", kGap}, {"after.RAW", 164}}) {
+    ASSERT_EQ(RunLevelTool({"render", file, "-o", "r.png"}, dir.path()).status, 0);
+    const auto render = ReadPng(dir / "r.png");
+    int differ = 0;
+    for (int y = 0; y < 176; ++y)
+      for (int x = 0; x < 160; ++x) {
+        const bool in_outline = p->At(left + x, top + y) == kChange;
+        differ += !in_outline && p->At(left + x, top + y) != render->At(8 + x, 8 + y);
+      }
+    EXPECT_EQ(differ, 0) << file;
+  }
+  // The names differ, so do the headings.
+  int heading_differs = 0;
+  for (int y = kGap; y < top; ++y)
+    for (int x = 0; x < 160; ++x) heading_differs += p->At(kGap + x, y) != p->At(164 + x, y);
+  EXPECT_GT(heading_differs, 20);
+}
+
+TEST(LevelToolDiffPicture, TheSameLevelsHaveNoOutlinesAndPngNamesAFile) {
+  TempDir dir;
+  WriteBytes(dir / "a.RAW", LevelFixture("check/clean.level"));
+  const auto same = RunLevelTool({"diff", "a.RAW", "a.RAW", "--png", "d.png"}, dir.path());
+  EXPECT_EQ(same.status, 0) << same.err;
+  const auto p = ReadPng(dir / "d.png");
+  ASSERT_TRUE(p);
+  int changed = 0;
+  for (int y = 0; y < p->height; ++y)
+    for (int x = 0; x < p->width; ++x) changed += p->At(x, y) == kChange;
+  EXPECT_EQ(changed, 0);
+  const auto out = RunLevelTool({"diff", "a.RAW", "a.RAW", "--png", "-"}, dir.path());
+  EXPECT_EQ(out.status, 2);
+  EXPECT_NE(out.err.find("diff: --png names the picture's file"), std::string::npos) << out.err;
+}
+
+TEST(LevelToolDiffPicture, TheChangeColourIsFarFromThePalette) {
+  for (const std::uint32_t argb : Argb8888Palette()) {
+    const int dr = std::abs(int((argb >> 16) & 0xFF) - kChangeColour.r);
+    const int dg = std::abs(int((argb >> 8) & 0xFF) - kChangeColour.g);
+    const int db = std::abs(int(argb & 0xFF) - kChangeColour.b);
+    EXPECT_GE(std::max({dr, dg, db}), 8) << std::hex << argb;
+  }
+}
+
+// The README's config line for the tool that opens the picture, as it stands there.
+std::string OpeningToolConfig() {
+  std::ifstream in(std::string(TAVRO_SOURCE_DIR) + "/README.md");
+  for (std::string line; std::getline(in, line);)
+    if (line.starts_with("    $ git config difftool.tavro-open.cmd ")) return line.substr(6);
+  return "";
+}
+
+// git difftool with the README's second tool writes the picture and hands it to xdg-open:
+// here a stand-in on the PATH that notes what it was given.
+TEST(LevelToolDiffPicture, TheDifftoolRecipeOpensThePicture) {
+  const std::string config = OpeningToolConfig();
+  ASSERT_FALSE(config.empty()) << "no difftool.tavro-open.cmd in the README";
+  TempDir dir;
+  testing::ProcessOptions options = testing::GitWithTool(dir.path());
+  std::filesystem::create_directories(dir / "bin");
+  WriteBytes(dir / "bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$HOME/opened\"\n");
+  std::filesystem::permissions(dir / "bin/xdg-open", std::filesystem::perms::owner_all);
+  options.env["PATH"] = (dir / "bin") + ":" + *options.env["PATH"];
+  auto shell = [&](const std::string& command) {
+    return testing::RunProcess({"/bin/sh", "-c", "exec 2>&1; " + command}, options);
+  };
+  std::filesystem::create_directory(dir / "levels");
+  WriteBytes(dir / "levels/LEVEL1.RAW", Maze());
+  ASSERT_EQ(shell("git init -q && git config user.email d@example.org && git config user.name D "
+                  "&& git add levels && git commit -qm levels")
+                .status,
+            0);
+  std::string changed = Maze();
+  changed[0] = 0;
+  WriteBytes(dir / "levels/LEVEL1.RAW", changed);
+  ASSERT_EQ(shell(config).status, 0);
+  const auto run = shell("git difftool -y -t tavro-open levels/LEVEL1.RAW");
+  EXPECT_EQ(run.out, "1,1: 5 (solid corner, right and bottom) -> 0 (empty)\n");
+  EXPECT_EQ(testing::ReadBytes(dir / "opened").value_or(""), "LEVEL1-diff.png\n");
+  const auto picture = ReadPng(dir / "LEVEL1-diff.png");
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->width, kGap + 2 * (160 + kGap));
+}
+
+}  // namespace
+}  // namespace tavro
