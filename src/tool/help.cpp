@@ -316,10 +316,10 @@ notation below, which from-text reads back to the same 450 bytes for every
 level, whatever its cells and start bytes hold.
 
 Two comment lines come first; from-text leaves out every line that is blank
-or starts with "#". Then come the 22 rows, each its number, a space, "|", the
-20 cells of two characters each, and "|". A cell's first character is its
-sign; the second is "─" or "═" where a wall goes on to the right, else a
-space:
+or starts with "#", and a byte order mark at the very start. Then come the 22
+rows, each its number, a space, "|", the 20 cells of two characters each, and
+"|". A cell's first character is its sign; the second is "─" or "═" where a
+wall goes on to the right, else a space:
   "  " 0 empty       ". " 11 dot          "o " 16 power dot
   "│ " 1  "──" 2  "└─" 3  "┘ " 4  "┌─" 5  "┐ " 6     solid walls
   "├─" 7  "┤ " 8  "┬─" 9  "┴─" 10  "┼─" 23           T-pieces, crossing
