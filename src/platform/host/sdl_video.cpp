@@ -100,6 +100,9 @@ void SdlVideo::SetIcon() {
 
 void SdlVideo::CloseWindow() {
   painter_.reset();
+  // SDL would first hide a window that another client destroyed, and wait for ever for the
+  // server to say it was unmapped; SDL keeps it in its list of windows until the process ends.
+  if (WindowWasDestroyed()) static_cast<void>(window_.release());
   window_.reset();
   has_frame_ = false;
   server_paints_black_ = false;
