@@ -24,12 +24,18 @@ void FullscreenSwitch::Toggle(SDL_Window* window) {
     TurnOn(window);
     return;
   }
-  if (state_ == State::kFullscreen && SDL_SetWindowFullscreen(window, 0) != 0) {
-    Report("cannot switch full screen off");
-    return;
+  if (state_ == State::kFullscreen) {
+    // The window manager that made the window full-screen gives it back its own size and
+    // place. Asked for the old place again, icewm and fluxbox would take the window's
+    // position for their frame's and move it down and right by the frame's borders.
+    if (SDL_SetWindowFullscreen(window, 0) != 0) {
+      Report("cannot switch full screen off");
+      return;
+    }
+  } else {
+    SDL_SetWindowBordered(window, SDL_TRUE);
+    Restore(window);
   }
-  if (state_ == State::kFilled) SDL_SetWindowBordered(window, SDL_TRUE);
-  Restore(window);
   state_ = State::kWindowed;
 }
 
