@@ -86,6 +86,28 @@ class DesktopTest(EditorTestCase):
         self.assertTrue(fw + 320 > aw or fh + 240 > ah, (w, h, aw, ah))
         self.quit(editor)
 
+    def test_on_a_tiny_screen_the_frame_still_fits_at_four_by_three(self):
+        for wm in WINDOW_MANAGERS:
+            with self.subTest(wm=wm):
+                try:
+                    server, manager = self.server("320x240", wm)
+                    editor, display = self.start(server)
+                    editor.start_reading()
+                    ax, ay, aw, ah = manager.work_area()
+                    x, y, w, h = display.geometry(editor.window)
+                    left, right, top, bottom = frame_extents(display, editor.window)
+                    fx, fy = x - left, y - top
+                    fw, fh = w + left + right, h + top + bottom
+                    self.assertTrue(ax <= fx and fx + fw <= ax + aw, (fx, fw, ax, aw))
+                    self.assertTrue(ay <= fy and fy + fh <= ay + ah, (fy, fh, ay, ah))
+                    self.assertEqual(w * 3, h * 4, (w, h))
+                    # As large as fits: one more 4 x 3 block would not.
+                    self.assertTrue(fw + 4 > aw or fh + 3 > ah, (w, h, aw, ah))
+                    self.quit(editor)
+                finally:
+                    self.tearDown()
+                    self.setUp()
+
     def test_openbox_fits_the_frame_in_the_work_area(self):
         self.check_fit("openbox")
 
