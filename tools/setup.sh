@@ -29,6 +29,8 @@ if [ "$mode" = test ] || [ "$mode" = bench ]; then
   packages+=(git bsdutils)
   # The install's checks: the Debian package and lintian, the man pages, the completion.
   packages+=(dpkg-dev file lintian groff-base man-db bash-completion pkg-config)
+  # The validators of the desktop entry and of its AppStream metadata.
+  packages+=(desktop-file-utils appstream)
 fi
 if [ "$mode" = test ]; then
   # To fuzz: libFuzzer and the sanitizers' run-time for clang, and the symbolizer for their
