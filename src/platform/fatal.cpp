@@ -92,6 +92,7 @@ constexpr auto kSourceFiles = std::to_array<std::string_view>({
     "platform/host/posix_folders.cpp",
     "platform/host/x11_compose_cache.cpp",
     "platform/host/session_bus.cpp",
+    "platform/host/wayland_shm_painter.cpp",
 });
 
 bool EndsWithPath(std::string_view path, std::string_view tail) {

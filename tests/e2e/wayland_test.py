@@ -44,6 +44,23 @@ class WaylandTest(EditorTestCase):
         frame = editor.wait_frame(lambda f: cell_pixel(f, 2, 1, 0, 2) == 5, "the stamp")
         self.assertEqual(cell_pixel(frame, 1, 1, 3, 0), 0)
 
+    def test_wayland_keys_in_quick_succession_leave_no_stale_rows(self):
+        # Each frame goes to one of the window's buffers in turn, which must catch up on the
+        # rows the frames it missed changed: the cursor leaves no trace where it was.
+        editor = self.start()
+        editor.start_reading()
+        editor.keys(*(["Down"] * 6 + ["Right"] * 3 + ["Up"] * 2))
+        frame = editor.wait_frame(lambda f: cell_pixel(f, 4, 5, 3, 0) == 5, "the cursor at 4,5")
+        for x in range(1, 21):
+            for y in range(1, 23):
+                if (x, y) != (4, 5):
+                    self.assertNotEqual(cell_pixel(frame, x, y, 3, 0), 5, (x, y))
+                if (x, y) not in ((4, 5), (1, 1)):  # 1,1 holds the start markers
+                    self.assertEqual(cell_pixel(frame, x, y, 4, 4), 25, (x, y))
+        self.assertEqual(cell_pixel(frame, 1, 1, 0, 0), 75)
+        editor.keys("q")
+        self.assertEqual(editor.finish(), (0, FAREWELL, b""))
+
     def test_wayland_at_output_scale_2_shows_only_the_pictures_colours(self):
         server = XServer("2048x1600")
         self.addCleanup(server.close)

@@ -5,6 +5,7 @@
 
 #include "platform/host/sdl_surface_painter.h"
 #include "platform/host/sdl_texture_painter.h"
+#include "platform/host/wayland_shm_painter.h"
 
 namespace tavro {
 
@@ -21,6 +22,9 @@ std::unique_ptr<WindowPainter> PainterFor(SDL_Window* window, std::string_view d
   if (std::find(kOwnBufferDrivers.begin(), kOwnBufferDrivers.end(), driver) !=
       kOwnBufferDrivers.end())
     return std::make_unique<SurfacePainter>(window);
+  // A Wayland window is given buffers of its own here: through a renderer, a key's frame
+  // would be drawn whole, all of the window, each time.
+  if (driver == "wayland") return std::make_unique<ShmPainter>(window);
   return std::make_unique<TexturePainter>(window);
 }
 
