@@ -51,6 +51,11 @@ ShmPainter::ShmPainter(SDL_Window* window) : window_(window) {
     SdlFailed(kCannotDraw);
   display_ = info.info.wl.display;
   surface_ = info.info.wl.surface;
+  // SDL makes every Wayland window an OpenGL one, loading the graphics library though
+  // nothing here draws with it. It stays loaded until the process ends, as SDL itself stays
+  // up (sdl_video.cpp): closing the window would otherwise unload it, and the leak checker of
+  // the sanitized build could no longer tell whose leaks are the driver's.
+  if (SDL_GL_LoadLibrary(nullptr) != 0) SdlFailed(kCannotDraw);
   // SDL dispatches its own queue; the buffers' releases are read into this one, to be taken
   // when a buffer is needed.
   queue_ = wl_display_create_queue(display_);
