@@ -34,6 +34,8 @@ if [ "$mode" = test ] || [ "$mode" = bench ]; then
   # The install's checks: the Debian package and lintian, the man pages, the completion in
   # each shell it is made for.
   packages+=(dpkg-dev file lintian groff-base man-db bash-completion pkg-config zsh fish)
+  # The validators of the desktop entry and of its AppStream metadata.
+  packages+=(desktop-file-utils appstream)
 fi
 if [ "$mode" = test ]; then
   # To fuzz: libFuzzer and the sanitizers' run-time for clang, and the symbolizer for their

@@ -111,6 +111,7 @@ constexpr auto kSourceFiles = std::to_array<std::string_view>({
     "tool/diff_picture.cpp",
     "tool/gallery_page.cpp",
     "tool/gallery.cpp",
+    "platform/host/wayland_shm_painter.cpp",
 });
 
 bool EndsWithPath(std::string_view path, std::string_view tail) {

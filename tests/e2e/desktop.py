@@ -215,7 +215,9 @@ WESTON_BACKGROUND = (0x10, 0xE0, 0x10)
 class Weston:
     """A Wayland compositor running as a window of the X server, with a socket of its own."""
 
-    def __init__(self, server, width=1024, height=768):
+    def __init__(self, server, width=1024, height=768, scale=1):
+        """width x height: the output's size for clients; its window on the X server is
+        `scale` times as wide and tall."""
         self.server = server
         self.dir = tempfile.mkdtemp(prefix="tavro-weston-")
         self.runtime = os.path.join(self.dir, "run")
@@ -227,7 +229,7 @@ class Weston:
         self.log = open(os.path.join(self.dir, "weston.log"), "wb")
         self.process = subprocess.Popen(
             ["weston", "--config=" + config, "--backend=x11-backend.so", "--socket=" + self.socket,
-             "--width=%d" % width, "--height=%d" % height],
+             "--width=%d" % width, "--height=%d" % height, "--scale=%d" % scale],
             env=dict(server.env, XDG_RUNTIME_DIR=self.runtime), stdin=subprocess.DEVNULL,
             stdout=self.log, stderr=self.log)
         try:

@@ -9,7 +9,7 @@ import os
 import subprocess
 
 import tavro_window
-from desktop import IdleWindowManager, WindowManager, frame_extents, x_display
+from desktop import WINDOW_MANAGERS, IdleWindowManager, WindowManager, frame_extents, x_display
 from tavro_window import CONVERT, FAREWELL, PALETTE, Editor, EditorTestCase, XServer, wait_for
 
 ICON_DIR = os.environ.get("TAVRO_ICON_DIR")
@@ -94,6 +94,28 @@ class DesktopTest(EditorTestCase):
         self.assertEqual((w % 320, h * 4), (0, w * 3))
         self.assertTrue(fw + 320 > aw or fh + 240 > ah, (w, h, aw, ah))
         self.quit(editor)
+
+    def test_on_a_tiny_screen_the_frame_still_fits_at_four_by_three(self):
+        for wm in WINDOW_MANAGERS:
+            with self.subTest(wm=wm):
+                try:
+                    server, manager = self.server("320x240", wm)
+                    editor, display = self.start(server)
+                    editor.start_reading()
+                    ax, ay, aw, ah = manager.work_area()
+                    x, y, w, h = display.geometry(editor.window)
+                    left, right, top, bottom = frame_extents(display, editor.window)
+                    fx, fy = x - left, y - top
+                    fw, fh = w + left + right, h + top + bottom
+                    self.assertTrue(ax <= fx and fx + fw <= ax + aw, (fx, fw, ax, aw))
+                    self.assertTrue(ay <= fy and fy + fh <= ay + ah, (fy, fh, ay, ah))
+                    self.assertEqual(w * 3, h * 4, (w, h))
+                    # As large as fits: one more 4 x 3 block would not.
+                    self.assertTrue(fw + 4 > aw or fh + 3 > ah, (w, h, aw, ah))
+                    self.quit(editor)
+                finally:
+                    self.tearDown()
+                    self.setUp()
 
     def test_openbox_fits_the_frame_in_the_work_area(self):
         self.check_fit("openbox")
@@ -197,6 +219,54 @@ class DesktopTest(EditorTestCase):
                                             (None, []))[1], "the end of full screen")
         wait_for(lambda: display.geometry(editor.window) == before, "the window's old place")
         self.quit(editor)
+
+    def test_a_window_destroyed_by_another_client_ends_as_a_closed_one(self):
+        for wm in (None,) + tuple(WINDOW_MANAGERS):
+            with self.subTest(wm=wm):
+                try:
+                    server, _ = self.server(wm=wm)
+                    editor, _ = self.start(server)
+                    editor.start_reading()
+                    subprocess.run(["xdotool", "windowclose", editor.window], env=server.env,
+                                   check=True)
+                    self.assertEqual(editor.finish(), (0, FAREWELL, b""))
+                finally:
+                    self.tearDown()
+                    self.setUp()
+
+    def check_f11_cycles_restore_the_window(self, wm, cycles=3):
+        server, _ = self.server(wm=wm)
+        editor, display = self.start(server)
+        editor.start_reading()
+        before = display.geometry(editor.window)
+        fullscreen = display.atom("_NET_WM_STATE_FULLSCREEN")
+
+        def state():
+            return (display.property(editor.window, "_NET_WM_STATE") or (None, []))[1]
+
+        for cycle in range(1, cycles + 1):
+            with self.subTest(cycle=cycle):
+                editor.keys("F11")
+                wait_for(lambda: fullscreen in state() and
+                         display.geometry(editor.window) == (0, 0, 1280, 1024),
+                         "the window manager's full screen")
+                editor.wait_frame(lambda f: f[12][20] == 25, "the picture on the whole screen")
+                editor.keys("F11")
+                wait_for(lambda: fullscreen not in state() and
+                         display.geometry(editor.window)[2:] == before[2:],
+                         "the end of full screen")
+                # The picture is drawn once the window has its old size; by then any move of
+                # the editor's own has been asked for.
+                editor.wait_frame(lambda f: f[12][20] == 25, "the picture in the window")
+                wait_for(lambda: display.geometry(editor.window) == before,
+                         "the window's old place")
+        self.quit(editor)
+
+    def test_f11_under_icewm_gives_back_the_same_place_each_time(self):
+        self.check_f11_cycles_restore_the_window("icewm")
+
+    def test_f11_under_fluxbox_gives_back_the_same_place_each_time(self):
+        self.check_f11_cycles_restore_the_window("fluxbox")
 
 
 if __name__ == "__main__":

@@ -123,6 +123,15 @@ class RecoveryTest(EditorTestCase):
         self.assertEqual((status, out, err), (0, FAREWELL, kept_line("LEVEL1", copy)))
         self.assert_recovered(editor, edited_model())
 
+    def test_edits_then_another_client_destroys_the_window(self):
+        editor = self.start()
+        copy = self.edit(editor)
+        subprocess.run(["xdotool", "windowclose", editor.window], env=self.server.env,
+                       check=True)
+        status, out, err = editor.finish()
+        self.assertEqual((status, out, err), (0, FAREWELL, kept_line("LEVEL1", copy)))
+        self.assert_recovered(editor, edited_model())
+
     def test_edits_then_load_of_a_missing_file(self):
         editor = self.start()
         copy = self.edit(editor)

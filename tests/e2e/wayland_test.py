@@ -4,13 +4,14 @@ back from weston's.
 
 Run: wayland_test.py TAVRO_BINARY [TestCase.test_name ...]"""
 
+import collections
 import os
 import re
 
 import tavro_window
 from desktop import Weston, WaylandEditor
-from tavro_window import (ERROR_LINE, FAREWELL, EditorTestCase, cell_pixel, new_level_raw,
-                          read_file, wait_for)
+from tavro_window import (ERROR_LINE, FAREWELL, PALETTE, EditorTestCase, XServer, cell_pixel,
+                          new_level_raw, read_file, wait_for)
 
 
 class WaylandTest(EditorTestCase):
@@ -42,6 +43,47 @@ class WaylandTest(EditorTestCase):
         editor.keys("Right", "2", "Return")
         frame = editor.wait_frame(lambda f: cell_pixel(f, 2, 1, 0, 2) == 5, "the stamp")
         self.assertEqual(cell_pixel(frame, 1, 1, 3, 0), 0)
+
+    def test_wayland_keys_in_quick_succession_leave_no_stale_rows(self):
+        # Each frame goes to one of the window's buffers in turn, which must catch up on the
+        # rows the frames it missed changed: the cursor leaves no trace where it was.
+        editor = self.start()
+        editor.start_reading()
+        editor.keys(*(["Down"] * 6 + ["Right"] * 3 + ["Up"] * 2))
+        frame = editor.wait_frame(lambda f: cell_pixel(f, 4, 5, 3, 0) == 5, "the cursor at 4,5")
+        for x in range(1, 21):
+            for y in range(1, 23):
+                if (x, y) != (4, 5):
+                    self.assertNotEqual(cell_pixel(frame, x, y, 3, 0), 5, (x, y))
+                if (x, y) not in ((4, 5), (1, 1)):  # 1,1 holds the start markers
+                    self.assertEqual(cell_pixel(frame, x, y, 4, 4), 25, (x, y))
+        self.assertEqual(cell_pixel(frame, 1, 1, 0, 0), 75)
+        editor.keys("q")
+        self.assertEqual(editor.finish(), (0, FAREWELL, b""))
+
+    def test_wayland_at_output_scale_2_shows_only_the_pictures_colours(self):
+        server = XServer("2048x1600")
+        self.addCleanup(server.close)
+        weston = Weston(server, scale=2)
+        self.addCleanup(weston.close)
+        editor = WaylandEditor(EditorTestCase.binary, server, weston)
+        self.addCleanup(editor.cleanup)  # before its compositor goes
+        frame = editor.start_reading()
+        self.assert_new_level_cells(frame)
+        # 960 x 720 on the output is 1920 x 1440 of its pixels: 6 of each frame pixel's.
+        self.assertEqual(editor.area[2:], (1920, 1440))
+        own = {bytes(PALETTE[i]) for row in frame for i in row if i is not None}
+        width, _, pixels = weston.screenshot()
+        x0, y0, w, h = editor.area
+        foreign = collections.Counter()
+        for y in range(y0, y0 + h):
+            line = pixels[(y * width + x0) * 3:(y * width + x0 + w) * 3]
+            for x in range(0, 3 * w, 3):
+                if line[x:x + 3] not in own:
+                    foreign[line[x:x + 3]] += 1
+        self.assertEqual(sum(foreign.values()), 0, foreign.most_common(5))
+        editor.keys("q")
+        self.assertEqual(editor.finish(), (0, FAREWELL, b""))
 
     def test_wayland_f11_fills_the_compositors_screen_and_back(self):
         editor = self.start()

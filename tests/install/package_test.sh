@@ -22,7 +22,10 @@ for path in ./usr/bin/tavro ./usr/bin/tavro-level \
     ./usr/share/fish/vendor_completions.d/tavro-level.fish \
     ./usr/share/doc/tavro/copyright ./usr/share/doc/tavro/changelog.gz \
     ./usr/share/icons/hicolor/16x16/apps/tavro.png ./usr/share/icons/hicolor/32x32/apps/tavro.png \
-    ./usr/share/icons/hicolor/48x48/apps/tavro.png; do
+    ./usr/share/icons/hicolor/48x48/apps/tavro.png ./usr/share/icons/hicolor/64x64/apps/tavro.png \
+    ./usr/share/icons/hicolor/128x128/apps/tavro.png \
+    ./usr/share/icons/hicolor/256x256/apps/tavro.png ./usr/share/applications/tavro.desktop \
+    ./usr/share/metainfo/org.example.tavro.metainfo.xml; do
   grep -qxF "$path" <<<"$contents" || fail "the package lacks $path"
 done
 depends=$(dpkg-deb --field "$deb" Depends)

@@ -447,6 +447,21 @@ TEST(TexturePainterTest, LetterboxesThePictureThroughARenderer) {
     const auto black = read_back(640, 600);
     EXPECT_TRUE(std::all_of(black.begin(), black.end(),
                             [](std::uint32_t p) { return p == kBlack; }));
+    // A picture that fills the window, drawn over the black of the last one.
+    SDL_SetWindowSize(window.get(), 800, 600);
+    SDL_PumpEvents();
+    painter.Paint(picture.data());
+    ExpectPictureIn(palette, read_back(800, 600), 800, 600, 0, 0, 800, 600, frame);
+    // Rows 50 to 57 sent, and only those: the other rows still show the last picture, though
+    // the picture handed over differs there too.
+    auto changed = frame;
+    std::fill(changed.begin(), changed.end(), std::uint8_t{40});
+    std::vector<std::uint32_t> changed_picture(64000);
+    ToArgb8888(changed.data(), 320, 200, changed_picture.data(), 320 * 4);
+    painter.PaintRows(changed_picture.data(), 50, 8);
+    auto expected = frame;
+    std::fill(expected.begin() + 50 * 320, expected.begin() + 58 * 320, std::uint8_t{40});
+    ExpectPictureIn(palette, read_back(800, 600), 800, 600, 0, 0, 800, 600, expected);
   }
   // Nothing on the way loaded a graphics library.
   for (const char* library : {"libEGL.so.1", "libGL.so.1", "libGLESv2.so.2"})

@@ -23,8 +23,12 @@ const FitCase kCases[] = {
     {"openbox 1280x1024", {0, 0, 1280, 1024}, {20, 1, 5, 1}, {160, 159, 960, 720}},
     {"no window manager", {0, 0, 1280, 1024}, {0, 0, 0, 0}, {0, 32, 1280, 960}},
     {"a panel on top and on the left", {48, 30, 1232, 994}, {20, 1, 5, 1}, {184, 174, 960, 720}},
-    // Smaller than the smallest window: the frame's corner at the work area's.
-    {"a tiny screen", {0, 0, 300, 200}, {20, 1, 5, 1}, {1, 20, 320, 240}},
+    // Smaller than the smallest whole multiple: the largest 4:3 window whose frame fits.
+    {"a tiny screen", {0, 0, 300, 200}, {20, 1, 5, 1}, {34, 20, 232, 174}},
+    {"icewm 320x240", {0, 0, 320, 214}, {24, 5, 5, 5}, {38, 25, 244, 183}},
+    {"no window manager 320x240", {0, 0, 320, 240}, {0, 0, 0, 0}, {0, 0, 320, 240}},
+    {"a panel on the left of 320x240", {40, 0, 280, 240}, {0, 0, 0, 0}, {40, 15, 280, 210}},
+    {"room for less than one 4 x 3 block", {0, 0, 3, 2}, {0, 0, 0, 0}, {0, 0, 4, 3}},
 };
 // clang-format on
 

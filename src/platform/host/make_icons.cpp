@@ -1,5 +1,6 @@
 // Writes the program's icon at each of its sizes as the PNG files of an icon theme:
 // DIR/16x16/apps/tavro.png and so on. Run by the build. Usage: tavro_make_icons DIR
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -8,12 +9,20 @@
 #include "platform/host/icon_png.h"
 #include "platform/host/window_icon.h"
 
+namespace {
+
+// The window's icon sizes (kIconSizes), and larger ones for launchers, software centres and HiDPI
+// desktops: each a whole multiple of the sprite's 8 pixels, so every one is the same picture.
+constexpr auto kThemeSizes = std::to_array({16, 32, 48, 64, 128, 256});
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: tavro_make_icons DIR\n");
     return 2;
   }
-  for (const int size : tavro::kIconSizes) {
+  for (const int size : kThemeSizes) {
     const std::string side = std::to_string(size);
     const std::filesystem::path dir = std::filesystem::path(argv[1]) / (side + "x" + side) / "apps";
     std::error_code error;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -53,6 +54,26 @@ int OnConnectionBroken(Display* display) {
 // lasts as long as the process, as SDL stays up.
 wl_display* wayland = nullptr;
 
+// The X windows the editor has had, the open one last. Once another client has destroyed
+// one, or the editor closed it, SDL's requests about it still in flight are refused.
+std::vector<Window> x11_windows;
+// Whether the last of them was destroyed by another client.
+bool x11_window_destroyed = false;
+
+// Xlib calls this for each refused request. Xlib's own handler would print the error and end
+// the program with status 1, past the program's own way out.
+int OnRequestRefused(Display* display, XErrorEvent* error) {
+  for (const Window w : x11_windows) {
+    if (error->resourceid == w) return 0;  // a window that is gone, or going
+  }
+  // Anything else refuses one request and leaves the connection working: said, not fatal.
+  char text[160];
+  XGetErrorText(display, error->error_code, text, sizeof text);
+  std::fprintf(stderr, "tavro: the X server refused a request (%d.%d): %s\n", error->request_code,
+               error->minor_code, text);
+  return 0;
+}
+
 }  // namespace
 
 void StartDisplay() {
@@ -78,9 +99,28 @@ void StartDisplay() {
 void WatchDisplay(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_WAYLAND)
-    wayland = info.info.wl.display;
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE) return;
+  if (info.subsystem == SDL_SYSWM_WAYLAND) wayland = info.info.wl.display;
+  if (info.subsystem != SDL_SYSWM_X11) return;
+  x11_windows.push_back(info.info.x11.window);
+  x11_window_destroyed = false;
+  XSetErrorHandler(OnRequestRefused);
+  // SDL turns no X event into one that says the window was destroyed; it hands every X event
+  // over as it is when asked to.
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
+
+bool IsWindowDestroyed(const SDL_Event& event) {
+  if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr ||
+      event.syswm.msg->subsystem != SDL_SYSWM_X11 || x11_windows.empty())
+    return false;
+  const XEvent& x = event.syswm.msg->msg.x11.event;
+  if (x.type != DestroyNotify || x.xdestroywindow.window != x11_windows.back()) return false;
+  x11_window_destroyed = true;
+  return true;
+}
+
+bool WindowWasDestroyed() { return x11_window_destroyed; }
 
 // SDL 2 tells of a broken connection to the compositor only as a request to quit, the same
 // as the user's; the connection's own error state tells the two apart.

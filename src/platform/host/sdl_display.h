@@ -15,8 +15,18 @@ namespace tavro {
 // server that breaks ends the program with fatal error 241, after a line that says so.
 void StartDisplay();
 
-// Keeps the window's connection to a Wayland compositor, for EndIfDisplayLost.
+// Keeps the window's connection to a Wayland compositor, for EndIfDisplayLost. On X11, keeps
+// the window's id: from then on the server's refusals of requests about it (once another
+// client has destroyed it, or after it closed) are expected and silent, and any other refusal
+// is one line on standard error, never the end of the program.
 void WatchDisplay(SDL_Window* window);
+
+// Whether the event says that the open window was destroyed under the editor (by another X
+// client); SDL itself sends nothing for that.
+bool IsWindowDestroyed(const SDL_Event& event);
+
+// Whether IsWindowDestroyed has said so of the open window.
+bool WindowWasDestroyed();
 
 // When the connection to the Wayland compositor has broken (the compositor ended or was
 // killed), ends the program with fatal error 241 after a line on standard error that names

@@ -1,6 +1,7 @@
 #include "platform/host/sdl_fullscreen.h"
 
 #include <cstdio>
+#include <string_view>
 
 #include "platform/host/x11_desktop.h"
 
@@ -15,6 +16,14 @@ constexpr Uint32 kAnswerMs = 500;
 
 void Report(const char* what) { std::fprintf(stderr, "tavro: %s: %s\n", what, SDL_GetError()); }
 
+// Whether the desktop under the window puts it back as it was when full screen ends; SDL's
+// other drivers leave it at the screen's size.
+bool DesktopRestores() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr &&
+         (std::string_view(driver) == "x11" || std::string_view(driver) == "wayland");
+}
+
 }  // namespace
 
 // Unlike DOS: [fullscreen] a switch that fails leaves the window working as it was, so it is
@@ -24,12 +33,19 @@ void FullscreenSwitch::Toggle(SDL_Window* window) {
     TurnOn(window);
     return;
   }
-  if (state_ == State::kFullscreen && SDL_SetWindowFullscreen(window, 0) != 0) {
-    Report("cannot switch full screen off");
-    return;
+  if (state_ == State::kFullscreen) {
+    if (SDL_SetWindowFullscreen(window, 0) != 0) {
+      Report("cannot switch full screen off");
+      return;
+    }
+    // An X window manager or a Wayland compositor that made the window full-screen gives it
+    // back its own size and place. Asked for the old place again, icewm and fluxbox would
+    // take the window's position for their frame's, and move it by the frame's borders.
+    if (!DesktopRestores()) Restore(window);
+  } else {
+    SDL_SetWindowBordered(window, SDL_TRUE);
+    Restore(window);
   }
-  if (state_ == State::kFilled) SDL_SetWindowBordered(window, SDL_TRUE);
-  Restore(window);
   state_ = State::kWindowed;
 }
 

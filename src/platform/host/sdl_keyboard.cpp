@@ -250,25 +250,31 @@ void SdlKeyboard::Collect(int wait_ms) {
   // A key held back for its text is settled within milliseconds, whether or not more comes.
   if (translator_.HoldsKey() && (wait_ms < 0 || wait_ms > kSettleMilliseconds))
     wait_ms = kSettleMilliseconds;
-  std::vector<SDL_Event> events(1);
-  if (SDL_PollEvent(&events[0]) == 0) {
-    events.clear();
-    SDL_Event e;
-    if (wait_ms != 0 && SDL_WaitEventTimeout(&e, wait_ms) != 0) {
-      events.push_back(e);
-    } else if (wait_ms < 0) {
-      EndIfDisplayLost();
-      std::fprintf(stderr, "tavro: cannot read the keyboard: %s\n", SDL_GetError());
-      RunError(kErrorNoDisplay);
-    }
-  }
-  if (!events.empty()) {
-    SDL_Event e;
-    while (SDL_PollEvent(&e) != 0) events.push_back(e);
-  }
-  // A compositor that went away comes as a request to quit: not the user's Q.
-  for (const SDL_Event& e : events) {
+  std::vector<SDL_Event> events;
+  // Each event as it is taken: the X event an SDL_SYSWMEVENT points to is SDL's to reuse at
+  // the next poll.
+  const auto keep = [&](const SDL_Event& e) {
+    // A compositor that went away comes as a request to quit: not the user's Q.
     if (e.type == SDL_QUIT) EndIfDisplayLost();
+    if (e.type != SDL_SYSWMEVENT) {
+      events.push_back(e);
+    } else if (IsWindowDestroyed(e)) {
+      // A window another client destroyed ends the editor as one the user closed. Other X
+      // events say nothing the translator needs, and must not come between a key and its text.
+      SDL_Event closed{};
+      closed.type = SDL_WINDOWEVENT;
+      closed.window.event = SDL_WINDOWEVENT_CLOSE;
+      events.push_back(closed);
+    }
+  };
+  SDL_Event e;
+  if (SDL_PollEvent(&e) != 0 || (wait_ms != 0 && SDL_WaitEventTimeout(&e, wait_ms) != 0)) {
+    keep(e);
+    while (SDL_PollEvent(&e) != 0) keep(e);
+  } else if (wait_ms < 0) {
+    EndIfDisplayLost();
+    std::fprintf(stderr, "tavro: cannot read the keyboard: %s\n", SDL_GetError());
+    RunError(kErrorNoDisplay);
   }
   translator_.Translate(events, now);
 }

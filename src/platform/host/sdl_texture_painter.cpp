@@ -27,19 +27,35 @@ TexturePainter::TexturePainter(SDL_Window* window) {
 }
 
 void TexturePainter::Paint(const std::uint32_t* picture) {
-  if (SDL_RenderClear(renderer_.get()) != 0) SdlFailed(kCannotDraw);
-  if (picture != nullptr) {
-    if (SDL_UpdateTexture(texture_.get(), nullptr, picture, kScreenWidth * 4) != 0)
-      SdlFailed(kCannotDraw);
-    // In the renderer's own pixels, which on a scaled display are not the window's.
-    int w = 0;
-    int h = 0;
-    if (SDL_GetRendererOutputSize(renderer_.get(), &w, &h) != 0) SdlFailed(kCannotDraw);
-    const PictureRect r = FitFourByThree(w, h);
-    const SDL_Rect to{r.x, r.y, r.w, r.h};
-    if (r.w > 0 && r.h > 0 && SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &to) != 0)
-      SdlFailed(kCannotDraw);
-  }
+  if (picture != nullptr &&
+      SDL_UpdateTexture(texture_.get(), nullptr, picture, kScreenWidth * 4) != 0)
+    SdlFailed(kCannotDraw);
+  Show(picture != nullptr);
+}
+
+void TexturePainter::PaintRows(const std::uint32_t* picture, int first, int count) {
+  // The texture keeps the last picture: only the changed rows go to it.
+  const SDL_Rect rows{0, first, kScreenWidth, count};
+  if (SDL_UpdateTexture(texture_.get(), &rows, picture + first * kScreenWidth, kScreenWidth * 4) !=
+      0)
+    SdlFailed(kCannotDraw);
+  Show(true);
+}
+
+// The window's buffer holds nothing of the last frame once shown: all of it is drawn again.
+void TexturePainter::Show(bool picture) {
+  // In the renderer's own pixels, which on a scaled display are not the window's.
+  int w = 0;
+  int h = 0;
+  if (SDL_GetRendererOutputSize(renderer_.get(), &w, &h) != 0) SdlFailed(kCannotDraw);
+  const PictureRect r = FitFourByThree(w, h);
+  // A picture that covers the whole window leaves no letterbox to clear.
+  const bool covers = picture && r.w == w && r.h == h;
+  if (!covers && SDL_RenderClear(renderer_.get()) != 0) SdlFailed(kCannotDraw);
+  const SDL_Rect to{r.x, r.y, r.w, r.h};
+  if (picture && r.w > 0 && r.h > 0 &&
+      SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &to) != 0)
+    SdlFailed(kCannotDraw);
   SDL_RenderPresent(renderer_.get());
 }
 

@@ -46,8 +46,12 @@ void SdlVideo::OpenWindow(std::string_view title) {
 // At the largest size that fits the work area before the window manager has framed it.
 void SdlVideo::CreateWindow(std::string_view title) {
   const ScreenRect place = FitWindow(WorkArea(0), {0, 0, 0, 0});
-  window_.reset(SDL_CreateWindow(std::string(title).c_str(), place.x, place.y, place.w, place.h,
-                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN));
+  // On a scaled Wayland output the window's buffer has the output's own pixels, so that the
+  // compositor shows it as it is instead of enlarging it with smoothing; on X11 a window's
+  // pixels are the screen's already.
+  window_.reset(
+      SDL_CreateWindow(std::string(title).c_str(), place.x, place.y, place.w, place.h,
+                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI));
   if (window_ == nullptr) SdlFailed("cannot open the window");
   WatchDisplay(window_.get());
   SetX11TextTitle(window_.get(), title);
@@ -100,6 +104,9 @@ void SdlVideo::SetIcon() {
 
 void SdlVideo::CloseWindow() {
   painter_.reset();
+  // SDL would first hide a window that another client destroyed, and wait for ever for the
+  // server to say it was unmapped; SDL keeps it in its list of windows until the process ends.
+  if (WindowWasDestroyed()) static_cast<void>(window_.release());
   window_.reset();
   has_frame_ = false;
   server_paints_black_ = false;

@@ -11,9 +11,17 @@ namespace tavro {
 ScreenRect FitWindow(const ScreenRect& work_area, const FrameBorders& borders) {
   const int room_w = work_area.w - borders.left - borders.right;
   const int room_h = work_area.h - borders.top - borders.bottom;
-  const int scale = std::max(1, std::min(room_w / kScreenWidth, room_h / kShownHeight));
-  const int w = kScreenWidth * scale;
-  const int h = kShownHeight * scale;
+  const int scale = std::min(room_w / kScreenWidth, room_h / kShownHeight);
+  int w = kScreenWidth * scale;
+  int h = kShownHeight * scale;
+  if (scale == 0) {
+    // Unlike DOS: [tiny-screen] where not even 320 x 240 fits with its frame, the window is
+    // the largest 4:3 size that does, in whole pixels, and the picture is scaled down into it
+    // without smoothing: some of its rows and columns are not shown, but the window fits.
+    const int unit = std::max(1, std::min(room_w / 4, room_h / 3));
+    w = 4 * unit;
+    h = 3 * unit;
+  }
   const int frame_x = work_area.x + std::max(0, (room_w - w) / 2);
   const int frame_y = work_area.y + std::max(0, (room_h - h) / 2);
   return {frame_x + borders.left, frame_y + borders.top, w, h};

@@ -1,7 +1,8 @@
 #pragma once
 // Where the window opens: the largest whole multiple of 320 x 240 whose frame (the window
 // manager's borders around it) fits the work area, the frame centred in the work area, so
-// that each frame pixel is a whole number of screen pixels wide on the PC screen's 4:3 shape.
+// that each frame pixel is a whole number of screen pixels wide on the PC screen's 4:3 shape;
+// on a screen too small for that, the largest 4:3 window that fits.
 
 namespace tavro {
 
@@ -15,7 +16,8 @@ struct FrameBorders {
 };
 
 // The window's own area, inside its frame, in screen coordinates. Where not even 320 x 240
-// fits, the window is that size and its frame's top-left corner is the work area's.
+// fits with the frame, the window is the largest 4:3 size that does (a multiple of 4 x 3),
+// centred the same way.
 ScreenRect FitWindow(const ScreenRect& work_area, const FrameBorders& borders);
 
 }  // namespace tavro

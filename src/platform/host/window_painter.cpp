@@ -6,6 +6,7 @@
 #include "platform/host/sdl_failed.h"
 #include "platform/host/sdl_surface_painter.h"
 #include "platform/host/sdl_texture_painter.h"
+#include "platform/host/wayland_shm_painter.h"
 
 namespace tavro {
 
@@ -22,6 +23,9 @@ std::unique_ptr<WindowPainter> PainterFor(SDL_Window* window, std::string_view d
   if (std::find(kOwnBufferDrivers.begin(), kOwnBufferDrivers.end(), driver) !=
       kOwnBufferDrivers.end())
     return std::make_unique<SurfacePainter>(window);
+  // A Wayland window is given buffers of its own here: through a renderer, a key's frame
+  // would be drawn whole, all of the window, each time.
+  if (driver == "wayland") return std::make_unique<ShmPainter>(window);
   // The graphics library stays loaded until the process ends, as SDL itself stays up
   // (sdl_video.cpp): closing the window would otherwise unload it, and the leak checker of
   // the sanitized build could no longer tell whose leaks are the driver's. It is loaded here,
