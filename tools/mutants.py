@@ -115,14 +115,14 @@ MUTANTS = [
      "/* 80 */ 0x00C7,",
      "/* 80 */ 0x00C8,"),
     # Maps and levels in tavro-level.
-    ("json-whole-number-checked-against-32-bits", "src/tool/tiled_json.cpp",
+    ("json-whole-number-checked-against-32-bits", "src/tool/maps/tiled_json.cpp",
      "v.natural <= static_cast<std::uint64_t>(INT_MAX)",
      "v.natural <= static_cast<std::uint64_t>(UINT_MAX)"),
-    ("zlib-inflated-whole-before-the-limit", "src/tool/layer_data.cpp",
+    ("zlib-inflated-whole-before-the-limit", "src/tool/maps/layer_data.cpp",
      "while (result != Z_STREAM_END) {\n"
      "    if (bytes.size() > kMaxMapBytes) throw ToolError(TooLarge(what));\n",
      "while (result != Z_STREAM_END) {\n"),
-    ("zstd-inflated-whole-before-the-limit", "src/tool/layer_data.cpp",
+    ("zstd-inflated-whole-before-the-limit", "src/tool/maps/layer_data.cpp",
      "while (true) {\n"
      "    if (bytes.size() > kMaxMapBytes) throw ToolError(TooLarge(what));\n",
      "while (true) {\n"),
