@@ -174,23 +174,21 @@ constexpr std::string_view kToTmxHelp =
                              [--tileset FILE.tsx] [--world FILE.world]
                              [--columns N] [--sort natural|given]
 
-Writes the level as a map of the Tiled map editor in its XML format, TMX:
-a 20 x 22 orthogonal map of 8 x 8 tiles with one tile layer, "level", in
-which tile number N is bloc code N (an empty cell, code 0, has no tile), and
-an object layer "starts" with five tile objects named mok, ghost_a,
-ghost_b, ghost_c and ghost_d, each its marker's sprite on its start cell, as
-the editor draws it. The tile set's picture, the 23 tiles in the grid's
-colours and then the five markers in theirs, on a transparent background, is written beside the map as
-FILE-tiles.png; each of the 23 carries its bloc code as the property "code"
-and its kind as its type: wall, wall end, double wall, crossing, dot or
-power dot; the markers' type is "start marker". Tiled counts tiles from 0:
-tile 0 is code 1.
-With --tileset, every map refers to one shared tile set instead, a TSX file
-with its picture beside it, written once.
+Writes the level as a map of the Tiled map editor, in its XML format (TMX,
+to-tmx) or its JSON format (to-json): a 20 x 22 orthogonal map of 8 x 8 tiles
+with one tile layer, "level", in which tile number N is bloc code N (an empty
+cell, code 0, has no tile), and an object layer "starts" with five tile
+objects named mok, ghost_a, ghost_b, ghost_c and ghost_d, each its marker's
+sprite on its start cell, as the editor draws it, so that the five starts
+stand apart in Tiled and in tmxrasterizer. The tile set's picture, the 23
+tiles in the grid's colours and then the five markers' sprites in theirs
+(tiles 23 to 27, of type "start marker"), on a transparent background, is
+written beside the map as FILE-tiles.png.
 
 Each tile carries its bloc code as the integer property "code" and its kind
 as its type (class): wall, wall end, double wall, crossing, dot or power dot;
-Tiled numbers the tiles from 0, so tile 0 is code 1.
+Tiled numbers the tiles from 0, so tile 0 is code 1. The markers' tiles have
+no code.
 
 A map holds only what it gives back exactly: cells of codes 0..23 and start
 bytes that are multiples of 12. Any other level is refused with exit status
@@ -223,17 +221,21 @@ constexpr std::string_view kToJsonHelp =
                               [--tileset FILE.tsx] [--world FILE.world]
                               [--columns N] [--sort natural|given]
 
-Writes the level as a map of the Tiled map editor, in its XML format (TMX) or
-its JSON format: a 20 x 22 orthogonal map of 8 x 8 tiles with one tile layer,
-"level", in which tile number N is bloc code N (an empty cell has no tile),
-and an object layer "starts" with five points named mok, ghost_a, ghost_b,
-ghost_c and ghost_d, each in the middle of its start cell. The tile set's
-picture, the 23 tiles in the grid's colours on a transparent background, is
+Writes the level as a map of the Tiled map editor, in its XML format (TMX,
+to-tmx) or its JSON format (to-json): a 20 x 22 orthogonal map of 8 x 8 tiles
+with one tile layer, "level", in which tile number N is bloc code N (an empty
+cell, code 0, has no tile), and an object layer "starts" with five tile
+objects named mok, ghost_a, ghost_b, ghost_c and ghost_d, each its marker's
+sprite on its start cell, as the editor draws it, so that the five starts
+stand apart in Tiled and in tmxrasterizer. The tile set's picture, the 23
+tiles in the grid's colours and then the five markers' sprites in theirs
+(tiles 23 to 27, of type "start marker"), on a transparent background, is
 written beside the map as FILE-tiles.png.
 
 Each tile carries its bloc code as the integer property "code" and its kind
 as its type (class): wall, wall end, double wall, crossing, dot or power dot;
-Tiled numbers the tiles from 0, so tile 0 is code 1.
+Tiled numbers the tiles from 0, so tile 0 is code 1. The markers' tiles have
+no code.
 
 A map holds only what it gives back exactly: cells of codes 0..23 and start
 bytes that are multiples of 12. Any other level is refused with exit status
@@ -257,19 +259,23 @@ Example:
 
 constexpr std::string_view kFromTmxHelp = R"HELP(Usage: tavro-level from-tmx FILE.tmx [-o NAME.RAW]
 
-Writes the binary level file, 450 bytes, of a Tiled map in TMX format, as
-the editor saves it. The map must be what to-tmx writes, edited in Tiled or
-not: 20 x 22 orthogonal tiles of 8 x 8 pixels, one tile set of 28 tiles, or
-the 23 of older maps (in
-the map or in a file of its own, .tsx, .tsj or .json, numbered from any first
-number; other tile sets only if they are empty), one tile layer in any of
-Tiled's formats (CSV, base64, base64 with zlib, gzip or zstd) with no flipped
-or rotated tiles, and the object layer "starts" holding exactly the objects
-mok, ghost_a, ghost_b, ghost_c and ghost_d, as tiles or (in older maps) as
-points; no other layer. A tile object stands for the cell under its middle,
-a point for the cell it lies in (columns 1..22, rows 1..22; columns 21 and 22
-are right of the grid). Any other map
-is refused with exit status 2, saying why, and nothing is written.
+Writes the binary level file, 450 bytes, of a Tiled map, as the editor saves
+it: from-tmx reads the TMX format, from-json Tiled's JSON format. The map must
+be what to-tmx or to-json writes, edited in Tiled or not: 20 x 22 orthogonal
+tiles of 8 x 8 pixels, one tile set of 28 tiles (or the 23 of older maps,
+without the markers), one tile layer in any of Tiled's formats (CSV, base64,
+base64 with zlib, gzip or zstd) with no flipped or rotated tiles, and the
+object layer "starts" holding exactly the five starts, mok, ghost_a, ghost_b,
+ghost_c and ghost_d, as tile objects or, as older maps hold them, points; no
+other layer. A tile object stands for the cell under its middle, a point for
+the cell it lies in, columns 1..22 and rows 1..22 (columns 21 and 22 are right
+of the grid). Any other map is refused with exit status 2, saying why, and
+nothing is written.
+
+The tile set may be kept in the map or in a file of its own, named relative to
+the map: TSX (NAME.tsx) or Tiled's JSON (NAME.tsj or NAME.json). Its first
+tile number may be any, and the map may hold more tile sets as long as they
+are empty.
 
 A map is read within bounds, whoever made it. It must be an ordinary file: a
 pipe, a device or a directory is refused at once as access denied (error 5),
@@ -289,14 +295,29 @@ Example:
 constexpr std::string_view kFromJsonHelp =
     R"HELP(Usage: tavro-level from-json FILE.json [-o NAME.RAW]
 
-Writes the binary level file of a Tiled map, as the editor saves it. The map
-must be what to-tmx or to-json writes, edited in Tiled or not: 20 x 22
-orthogonal tiles of 8 x 8 pixels, one tile set of 23 tiles, one tile layer in
-any of the formats above with no flipped or rotated tiles, and the object
-layer "starts" holding exactly the five points; no other layer. A point
-stands for the cell it lies in, columns 1..22 and rows 1..22 (columns 21 and
-22 are right of the grid). Any other map is refused with exit status 2,
-saying why, and nothing is written.
+Writes the binary level file, 450 bytes, of a Tiled map, as the editor saves
+it: from-tmx reads the TMX format, from-json Tiled's JSON format. The map must
+be what to-tmx or to-json writes, edited in Tiled or not: 20 x 22 orthogonal
+tiles of 8 x 8 pixels, one tile set of 28 tiles (or the 23 of older maps,
+without the markers), one tile layer in any of Tiled's formats (CSV, base64,
+base64 with zlib, gzip or zstd) with no flipped or rotated tiles, and the
+object layer "starts" holding exactly the five starts, mok, ghost_a, ghost_b,
+ghost_c and ghost_d, as tile objects or, as older maps hold them, points; no
+other layer. A tile object stands for the cell under its middle, a point for
+the cell it lies in, columns 1..22 and rows 1..22 (columns 21 and 22 are right
+of the grid). Any other map is refused with exit status 2, saying why, and
+nothing is written.
+
+The tile set may be kept in the map or in a file of its own, named relative to
+the map: TSX (NAME.tsx) or Tiled's JSON (NAME.tsj or NAME.json). Its first
+tile number may be any, and the map may hold more tile sets as long as they
+are empty.
+
+A map is read within bounds, whoever made it. It must be an ordinary file: a
+pipe, a device or a directory is refused at once as access denied (error 5),
+and so is a level file that is none. It is read up to 4 MiB (4194304 bytes);
+a larger one is refused as "larger than 4194304 bytes, not a level map", and
+so is a tile set file.
 
 from-json reads maps named FILE.json or FILE.tmj.
 
@@ -374,6 +395,7 @@ Options:
                   and both cells of every moved start outlined, the file
                   names on top
   --scale N       make each pixel of the picture N x N pixels, N from 1 to 16
+                  (default 1)
   -h, --help      show this help
 
 Exit status: 0 the same, 1 different, 2 trouble, as diff(1).
@@ -388,14 +410,16 @@ constexpr std::string_view kSheetHelp =
                             [--sort natural|given]
 
 Draws the levels in one PNG picture, row by row, each in a thin grey frame
-with a label under it: its file name (bytes that are no UTF-8 written as
-\xNN), its pellets and the number of check's findings. Every finding with a
-cell is outlined on it in a colour of its kind, which a legend at the foot
-names; a finding about the whole level is written under the label. Once
+with a label under it: its file name (bytes that are no UTF-8, and control
+characters, written as \xNN), its pellets and the number of check's findings.
+Every finding with a cell is outlined on it in the colour of its kind, none of
+them a colour of the editor's palette, and a legend at the foot names the
+kinds met; a finding about the whole level is written under the label. Once
 the picture is written, it prints on standard output where each level lies:
 "ROW,COLUMN: NAME.RAW", counted from 1,1 at the top left (on standard error
-when the picture goes to standard output). Every level that cannot be read
-is named, and then nothing is written.
+when the picture goes to standard output). Every level is read before
+anything is written: each that cannot be is named on standard error, and then
+nothing is written, nor printed on standard output.
 
 The levels are taken in natural order: runs of digits compare as numbers,
 so that LEVEL2.RAW comes before LEVEL10.RAW; where the numbers are equal,
@@ -421,15 +445,16 @@ Example:
 constexpr std::string_view kGalleryHelp =
     R"HELP(Usage: tavro-level gallery NAME.RAW... -o DIR [--sort natural|given]
 
-Writes a static page of the levels, DIR/index.html, and beside it in
-DIR/levels/ for each level its picture with check's findings marked (as sheet
-marks them), its level file and assembler source as the editor saves them,
-and a Tiled map (TMX) where a map can hold the level, all its maps sharing one
-tile set. The page gives each level's name, pellets and findings in text, and
-links to its files. It is one folder with relative links that reads without
-a network or scripts, from a phone's screen to a wide one; the same levels
-give the same bytes. A level's files are named after its file, in letters,
-digits, '.', '-' and '_' (any other byte as '_'). Prints the page's name.
+Writes a static page of the levels, DIR/index.html, and in DIR/levels/ for
+each level its picture with check's findings marked as sheet marks them
+(NAME.png), its level file and assembler source as the editor saves them
+(NAME.RAW, NAME.LEV), and a Tiled map (NAME.tmx) where a map can hold the
+level, the maps sharing the tile set tavro.tsx. The page gives each level's
+name, pellets and findings in text, and links to its files. It is one folder
+with relative links that reads without a network or scripts, from a phone's
+screen to a wide one; the same levels give the same bytes. A level's files are
+named after its file, in letters, digits, ".", "-" and "_" (any other byte as
+"_"; a second level of the same name is numbered). Prints the page's name.
 Every level is read before anything is written.
 
 Options:
