@@ -136,8 +136,7 @@ void BM_StreamScaleIntoWindow(benchmark::State& state) {
   const NearestScale scale(kScreenWidth, kScreenHeight, kWindowWidth, kWindowHeight);
   for (auto _ : state) {
     scale.StreamRows(c.pixels.data(), 0, kWindowHeight,
-                     reinterpret_cast<std::uint8_t*>(window.data()),
-                     kWindowWidth * 4);
+                     reinterpret_cast<std::uint8_t*>(window.data()), kWindowWidth * 4);
     benchmark::DoNotOptimize(window.data());
     benchmark::ClobberMemory();
   }

@@ -14,13 +14,13 @@
 #include <SDL.h>
 
 #include "editor/program.h"
-#include "platform/platform.h"
 #include "platform/host/posix_console.h"
 #include "platform/host/posix_files.h"
 #include "platform/host/posix_process.h"
 #include "platform/host/posix_recovery.h"
 #include "platform/host/sdl_keyboard.h"
 #include "platform/host/sdl_video.h"
+#include "platform/platform.h"
 
 namespace tavro::bench {
 namespace {
@@ -29,9 +29,9 @@ using Clock = std::chrono::steady_clock;
 
 struct Timing {
   std::deque<Clock::time_point> queued;  // key presses SDL has queued, not yet taken
-  Clock::time_point pressed;              // of the keystroke being shown
-  int frames_left = 0;                    // presents until its frame is on the screen
-  std::vector<long> microseconds;         // one per key shown
+  Clock::time_point pressed;             // of the keystroke being shown
+  int frames_left = 0;                   // presents until its frame is on the screen
+  std::vector<long> microseconds;        // one per key shown
 };
 
 Timing timing;

@@ -95,9 +95,7 @@ void RunCommand(std::uint8_t c) {
     }
   }
   switch (c) {
-    case 'Q':
-      Quit = true;
-      return;
+    case 'Q': Quit = true; return;
     case 'N':
       if (Current != kLastCode) Current = ToByte(AddSigned16(Current, 1));
       return;

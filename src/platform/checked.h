@@ -19,7 +19,8 @@ using Where = std::source_location;
 
 // v as an unsigned 16-bit result, 215 when it does not fit.
 inline std::uint16_t Fit16(std::uint64_t v, Where where) {
-  if (v > 0xFFFF) [[unlikely]] OverflowError(where);
+  if (v > 0xFFFF) [[unlikely]]
+    OverflowError(where);
   return static_cast<std::uint16_t>(v);
 }
 
@@ -28,7 +29,8 @@ inline std::uint16_t Add16(std::uint32_t a, std::uint32_t b, Where where = Where
 }
 
 inline std::uint16_t Sub16(std::uint32_t a, std::uint32_t b, Where where = Where::current()) {
-  if (a < b) [[unlikely]] OverflowError(where);
+  if (a < b) [[unlikely]]
+    OverflowError(where);
   return Fit16(a - b, where);
 }
 
@@ -39,13 +41,15 @@ inline std::uint16_t Mul16(std::uint32_t a, std::uint32_t b, Where where = Where
 // Signed 16-bit sum, 215 outside -32768..32767.
 inline std::int16_t AddSigned16(std::int32_t a, std::int32_t b, Where where = Where::current()) {
   const std::int64_t sum = std::int64_t{a} + b;
-  if (sum < -32768 || sum > 32767) [[unlikely]] OverflowError(where);
+  if (sum < -32768 || sum > 32767) [[unlikely]]
+    OverflowError(where);
   return static_cast<std::int16_t>(sum);
 }
 
 // v itself when lo <= v <= hi, else fatal error 201.
 inline long RangeCheck(long v, long lo, long hi, Where where = Where::current()) {
-  if (v < lo || v > hi) [[unlikely]] RangeError(where);
+  if (v < lo || v > hi) [[unlikely]]
+    RangeError(where);
   return v;
 }
 

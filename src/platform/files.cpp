@@ -84,8 +84,7 @@ void OpenFile(BlockFile& f, std::uint16_t record_size) {
 
 void WriteBlock(BlockFile& f, const void* from, std::uint16_t count) {
   if (!Ready(f, FileState::kBlock)) return;
-  const std::span bytes(static_cast<const std::uint8_t*>(from),
-                        std::size_t{count} * f.record_size);
+  const std::span bytes(static_cast<const std::uint8_t*>(from), std::size_t{count} * f.record_size);
   if (const std::uint16_t code = Host().Write(f.handle, bytes)) Fail(f, code);
 }
 

@@ -19,7 +19,7 @@ inline constexpr std::uint8_t kPowerDotColour = 26;
 constexpr long TileColour(std::uint8_t code, std::uint8_t base) {
   if (code == kDot) return kDotColour;
   if (code == kPowerDot) return kPowerDotColour;
-  if (code <= 10) return base;             // solid walls
+  if (code <= 10) return base;            // solid walls
   if (code <= 15) return long{base} + 1;  // wall ends
   return long{base} + 5;                  // double lines and the crossing
 }

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "level/level.h"
 #include "files/export_level.h"
+#include "level/level.h"
 #include "tool/bounded_input.h"
 #include "tool/cli.h"
 #include "tool/input.h"

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <set>
 
-#include "level/level.h"
 #include "files/binary_level.h"
 #include "files/export_level.h"
+#include "level/level.h"
 #include "render/compose.h"
 #include "render/frame_buffer.h"
 #include "tool/check.h"
@@ -15,10 +15,10 @@
 #include "tool/input.h"
 #include "tool/label_name.h"
 #include "tool/level_picture.h"
-#include "tool/picture.h"
-#include "tool/sort_option.h"
 #include "tool/maps/tiled_map.h"
 #include "tool/maps/tmx.h"
+#include "tool/picture.h"
+#include "tool/sort_option.h"
 
 namespace tavro::level_tool {
 

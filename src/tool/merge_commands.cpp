@@ -25,9 +25,8 @@ struct Side {
 Side ReadSide(const Run& run, const std::string& file, std::string_view role,
               const std::string& name) {
   try {
-    const std::string bytes = file == kStandardStream
-                                  ? ReadTextInput(file)
-                                  : ReadBoundedInput(file, kMaxExportBytes + 1);
+    const std::string bytes =
+        file == kStandardStream ? ReadTextInput(file) : ReadBoundedInput(file, kMaxExportBytes + 1);
     if (bytes.size() == kLevelBytes) return {bytes, false};
     if (auto level = LevelOfExport(bytes, run.platform)) return {*level, true};
     throw ToolError(ShownInput(file) + ": " +
@@ -63,10 +62,9 @@ int Merge(const Run& run) {
   const MergeResult merged = MergeLevels(base.level, ours.level, theirs.level);
   WriteOutput(run, out, ours.exported ? ExportOf(merged.level, run.platform) : merged.level);
   for (const Conflict& c : merged.conflicts)
-    run.err << name << (c.unit.marker ? ": " : ":") << UnitName(c.unit)
-            << ": conflict: base " << DescribeUnit(c.unit, c.base) << ", ours "
-            << DescribeUnit(c.unit, c.ours) << ", theirs " << DescribeUnit(c.unit, c.theirs)
-            << "\n";
+    run.err << name << (c.unit.marker ? ": " : ":") << UnitName(c.unit) << ": conflict: base "
+            << DescribeUnit(c.unit, c.base) << ", ours " << DescribeUnit(c.unit, c.ours)
+            << ", theirs " << DescribeUnit(c.unit, c.theirs) << "\n";
   if (merged.conflicts.empty()) return 0;
   const std::size_t n = merged.conflicts.size();
   run.err << name << ": " << n << (n == 1 ? " conflict holds" : " conflicts hold")

@@ -48,8 +48,8 @@ CheckedFile CheckFile(const Run& run, const std::string& input) {
   // The .LEV is made from the .RAW; one left behind by a merge or a hand edit builds a
   // level other than the one reviewed.
   if (const auto stale = StaleExportBeside(input, level, run.platform))
-    checked.findings.push_back({*stale, std::nullopt,
-                                "not the export of " + input + "; run tavro-level export " + input});
+    checked.findings.push_back(
+        {*stale, std::nullopt, "not the export of " + input + "; run tavro-level export " + input});
   return checked;
 }
 

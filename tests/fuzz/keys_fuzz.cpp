@@ -52,8 +52,8 @@ class CheckingVideo final : public VideoHost {
   }
   void SetTitle(std::string_view title) override {
     Require(title == "Tavro - " + std::string(model.Unsaved() ? "*" : "") + name_ + " - " +
-                         std::to_string(model.x) + "," +
-                         std::to_string(model.y) + " - tile " + std::to_string(model.current),
+                         std::to_string(model.x) + "," + std::to_string(model.y) + " - tile " +
+                         std::to_string(model.current),
             "the title after the frame tells unsaved changes, cursor and tile");
   }
 
@@ -98,9 +98,9 @@ void Edit(std::string_view input, bool directory_exists) {
     Require(video.model.quit && Quit, "the editor returns after Q only");
     Require(read == video.frames(), "exactly one frame for each byte read");
   }
-  const std::vector<std::string> files =
-      video.model.saved ? std::vector<std::string>{"LEVEL.LEV", "LEVEL.RAW"}
-                        : std::vector<std::string>{};
+  const std::vector<std::string> files = video.model.saved
+                                             ? std::vector<std::string>{"LEVEL.LEV", "LEVEL.RAW"}
+                                             : std::vector<std::string>{};
   Require(dir.Entries() == files, "the two files after a save, no temporary file, nothing else");
   if (video.model.saved) {
     const std::string raw(video.model.saved->bytes.begin(), video.model.saved->bytes.end());

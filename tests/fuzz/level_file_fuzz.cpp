@@ -67,7 +67,8 @@ void CheckOneFile(const std::uint8_t* data, std::size_t size) {
   Require(!platform.ExitStatusOf([] {
     SaveLevel();
     ExportLevel();
-  }), "any level can be saved");
+  }),
+          "any level can be saved");
   Require(testing::ReadBytes(raw) == std::string(file, 0, 450), "NAME.RAW is the level");
   const auto source = ParseSource(testing::ReadBytes(lev).value_or(""));
   Require(source.has_value(), "NAME.LEV is a header line and 22 rows of 20");

@@ -160,10 +160,10 @@ std::optional<ParsedSource> ParseSource(const std::string& text) {
 bool SourceMatches(const ParsedSource& source, const LevelBytes& level) {
   unsigned pellets = 0;
   for (int i = 0; i < 440; ++i) pellets += level.bytes[i] == 11 || level.bytes[i] == 16;
-  const std::array<unsigned, 11> header = {
-      level.start(0), level.start(1), pellets,        level.start(2),
-      level.start(3), level.start(4), level.start(5), level.start(6),
-      level.start(7), level.start(8), level.start(9)};
+  const std::array<unsigned, 11> header = {level.start(0), level.start(1), pellets,
+                                           level.start(2), level.start(3), level.start(4),
+                                           level.start(5), level.start(6), level.start(7),
+                                           level.start(8), level.start(9)};
   if (source.header != header) return false;
   for (int y = 1; y <= 22; ++y)
     for (int x = 1; x <= 20; ++x)

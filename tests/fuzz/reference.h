@@ -38,8 +38,8 @@ struct EditorModel {
   int x = 1, y = 1;  // the cursor's cell
   int current = 1;   // the selected tile
   bool quit = false;
-  bool directory_exists = true;         // the level's directory is there
-  std::optional<LevelBytes> saved;      // what NAME.RAW holds; nothing when there is none
+  bool directory_exists = true;     // the level's directory is there
+  std::optional<LevelBytes> saved;  // what NAME.RAW holds; nothing when there is none
 
   int Step(std::uint8_t character);
   // The level differs from the one last saved or loaded; a new level counts as saved.

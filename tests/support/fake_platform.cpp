@@ -144,8 +144,8 @@ CopyFile FakeRecovery::ReadCopy(const std::string& path, std::size_t limit) {
   return file;
 }
 
-WriteOutcome FakeRecovery::WriteFile(const std::string& path, std::string_view bytes,
-                                     bool claim, std::string& problem) {
+WriteOutcome FakeRecovery::WriteFile(const std::string& path, std::string_view bytes, bool claim,
+                                     std::string& problem) {
   ++writes;
   if (fail_writes) {
     problem = "No space left on device";

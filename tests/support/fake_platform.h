@@ -8,15 +8,15 @@
 #include <deque>
 #include <functional>
 #include <map>
-#include <set>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/host/posix_files.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
-#include "platform/host/posix_files.h"
 #include "platform/process.h"
 #include "platform/recovery.h"
 #include "platform/video.h"
@@ -46,16 +46,16 @@ class FakeRecovery final : public RecoveryHost {
 
   static constexpr const char* kFolder = "/state/tavro";
   RecoveryFolder::State folder_state = RecoveryFolder::State::kReady;
-  bool fail_writes = false;                   // every write fails, as on a full disk
-  std::map<std::string, std::string> files;   // by path, in kFolder
-  std::set<std::string> in_use;               // copies an editor that runs holds
+  bool fail_writes = false;                    // every write fails, as on a full disk
+  std::map<std::string, std::string> files;    // by path, in kFolder
+  std::set<std::string> in_use;                // copies an editor that runs holds
   std::map<std::string, std::string> skipped;  // files that are no copy to read, and why
   std::string held;                            // our copy, in use while it is there
   std::int64_t pid = 4242;
   std::int64_t now = 1'700'000'000;
   std::string stderr_text;
   std::string signal_note;
-  int writes = 0;                             // every WriteFile call
+  int writes = 0;  // every WriteFile call
 };
 
 class FakePlatform final : public ProcessHost,
@@ -116,11 +116,11 @@ class FakePlatform final : public ProcessHost,
   FakeRecovery recovery;
 
   bool fail_allocation = false;
-  std::string console;                // everything written to the console
-  std::string stdout_bytes;           // everything written to standard output
-  std::vector<std::string> events;    // "open TITLE", "close", "allocate N", "release N"
+  std::string console;              // everything written to the console
+  std::string stdout_bytes;         // everything written to standard output
+  std::vector<std::string> events;  // "open TITLE", "close", "allocate N", "release N"
   std::size_t live_allocations = 0;
-  std::deque<Keystroke> keystrokes;   // typed and not yet read, oldest first
+  std::deque<Keystroke> keystrokes;  // typed and not yet read, oldest first
   // Steps the user takes once the program has run out of keys and polled an empty keyboard
   // at least once: each may look at the state and type more keys.
   std::deque<std::function<void()>> idle_steps;

@@ -34,7 +34,7 @@ class FileFaults {
 
  private:
   struct Fault {
-    int error = 0;                           // 0: the call goes ahead
+    int error = 0;                                     // 0: the call goes ahead
     std::size_t limit = static_cast<std::size_t>(-1);  // at most this many bytes
   };
   // Records the call and returns what to do with it.

@@ -55,8 +55,10 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
     if (state) setenv("XDG_STATE_HOME", state->path().c_str(), 1);
     if (cache) setenv("XDG_CACHE_HOME", cache->path().c_str(), 1);
     for (const auto& [name, value] : options.env) {
-      if (value) setenv(name.c_str(), value->c_str(), 1);
-      else unsetenv(name.c_str());
+      if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+      else
+        unsetenv(name.c_str());
     }
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));

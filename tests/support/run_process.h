@@ -9,11 +9,11 @@
 namespace tavro::testing {
 
 struct ProcessResult {
-  int status = -1;     // exit status, or -1 when a signal ended it
-  int signal = 0;      // the signal that ended it, if any
+  int status = -1;         // exit status, or -1 when a signal ended it
+  int signal = 0;          // the signal that ended it, if any
   bool timed_out = false;  // still running at the time limit, and so killed
-  std::string out;     // standard output
-  std::string err;     // standard error
+  std::string out;         // standard output
+  std::string err;         // standard error
 };
 
 // Where the child's standard output goes.
@@ -26,9 +26,9 @@ enum class Stdout {
 
 struct ProcessOptions {
   Stdout stdout_to = Stdout::kCaptured;
-  std::string cwd;                                      // empty: the test's own
+  std::string cwd;                                        // empty: the test's own
   std::map<std::string, std::optional<std::string>> env;  // set, or unset when empty
-  double timeout_seconds = 20;                          // then SIGKILL, reported as a signal
+  double timeout_seconds = 20;                            // then SIGKILL, reported as a signal
 };
 
 // Unless options.env names XDG_STATE_HOME and XDG_CACHE_HOME, the program gets new empty

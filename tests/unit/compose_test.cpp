@@ -91,8 +91,8 @@ TEST(ComposeFrame, NewLevelAfterTheFirstKey) {
 
 TEST(ComposeFrame, StartPositionsMapToTheirCellsCorner) {
   const std::pair<int, int> cases[] = {
-      {0, 8},     {11, 8},    {12, 16},   {23, 16}, {24, 24},  {228, 160},
-      {240, 168}, {251, 168}, {252, 176}, {255, 176},
+      {0, 8},     {11, 8},    {12, 16},   {23, 16},   {24, 24},
+      {228, 160}, {240, 168}, {251, 168}, {252, 176}, {255, 176},
   };
   FakePlatform platform;
   ScopedBuffer buffer;
@@ -253,10 +253,10 @@ TEST(WindowCaption, BytesThatAreNoUtf8ShowAsReplacementCharacters) {
   const std::pair<std::string, std::string> cases[] = {
       {"niveau-\u00E9t\u00E9 \U0001F600", "niveau-\u00E9t\u00E9 \U0001F600"},
       {"raw\xFF\xFE", "raw" + bad + bad},
-      {"\xC0\xAF", bad + bad},                  // an overlong '/'
-      {"\xED\xA0\x80", bad + bad + bad},         // a surrogate
+      {"\xC0\xAF", bad + bad},                      // an overlong '/'
+      {"\xED\xA0\x80", bad + bad + bad},            // a surrogate
       {"\xF4\x90\x80\x80", bad + bad + bad + bad},  // beyond U+10FFFF
-      {"cut \xE2\x82", "cut " + bad + bad},       // a character cut short
+      {"cut \xE2\x82", "cut " + bad + bad},         // a character cut short
   };
   for (const auto& [name, shown] : cases) {
     FakePlatform platform;

@@ -21,7 +21,8 @@ std::map<int, char32_t> ReferenceCp437() {
     std::istringstream fields(line);
     std::string byte, code;
     fields >> byte >> code;
-    table[std::stoi(byte, nullptr, 16)] = static_cast<char32_t>(std::stoul(code.substr(2), nullptr, 16));
+    table[std::stoi(byte, nullptr, 16)] =
+        static_cast<char32_t>(std::stoul(code.substr(2), nullptr, 16));
   }
   return table;
 }

@@ -56,30 +56,45 @@ TEST_F(EditLevelTest, Commands) {
       {"up at the edge stays", [](auto& p) { p.Type("h"); }, 2, [] { EXPECT_EQ(Edit_Y, 1); }},
       {"down stops at row 22", [](auto& p) { p.Type(std::string(30, 'P')); }, 31,
        [] { EXPECT_EQ(Edit_Y, 22); }},
-      {"right stops at column 20", [](auto& p) { for (int i = 0; i < 25; ++i) p.PressExtended(0x4D); },
+      {"right stops at column 20",
+       [](auto& p) {
+         for (int i = 0; i < 25; ++i) p.PressExtended(0x4D);
+       },
        51, [] { EXPECT_EQ(Edit_X, 20); }},
-      {"F1 at the far corner", [](auto& p) {
+      {"F1 at the far corner",
+       [](auto& p) {
          p.Type(std::string(19, 'M') + std::string(21, 'P'));
          p.PressExtended(0x3B);
-       }, 43, [] {
+       },
+       43,
+       [] {
          EXPECT_EQ(MokX, 228);
          EXPECT_EQ(MokY, 252);
        }},
-      {"F2..F5 and their characters", [](auto& p) {
+      {"F2..F5 and their characters",
+       [](auto& p) {
          p.Type("M");
          p.PressExtended(0x3C);  // F2 at 2,1
          p.Type("P=");           // ghost b at 2,2
          p.Type("P>");           // ghost c at 2,3
          p.Type("P");
          p.PressExtended(0x3F);  // F5 at 2,4
-       }, 11, [] {
-         EXPECT_EQ(GaX, 12); EXPECT_EQ(GaY, 0);
-         EXPECT_EQ(GbX, 12); EXPECT_EQ(GbY, 12);
-         EXPECT_EQ(GcX, 12); EXPECT_EQ(GcY, 24);
-         EXPECT_EQ(GdX, 12); EXPECT_EQ(GdY, 36);
-         EXPECT_EQ(MokX, 0); EXPECT_EQ(MokY, 0);
+       },
+       11,
+       [] {
+         EXPECT_EQ(GaX, 12);
+         EXPECT_EQ(GaY, 0);
+         EXPECT_EQ(GbX, 12);
+         EXPECT_EQ(GbY, 12);
+         EXPECT_EQ(GcX, 12);
+         EXPECT_EQ(GcY, 24);
+         EXPECT_EQ(GdX, 12);
+         EXPECT_EQ(GdY, 36);
+         EXPECT_EQ(MokX, 0);
+         EXPECT_EQ(MokY, 0);
        }},
-      {"a semicolon places the Mok as F1 does", [](auto& p) { p.Type("mp;"); }, 4, [] {
+      {"a semicolon places the Mok as F1 does", [](auto& p) { p.Type("mp;"); }, 4,
+       [] {
          EXPECT_EQ(MokX, 12);
          EXPECT_EQ(MokY, 12);
        }},
@@ -89,7 +104,8 @@ TEST_F(EditLevelTest, Commands) {
       {"N stops at 23", [](auto& p) { p.Type("\x8A" + std::string(30, 'n')); }, 32,
        [] { EXPECT_EQ(Current, 23); }},
       {"E stops at 0", [](auto& p) { p.Type("0e"); }, 3, [] { EXPECT_EQ(Current, 0); }},
-      {"Enter stamps, 0 included", [](auto& p) { p.Type("5\rm0\r"); }, 6, [] {
+      {"Enter stamps, 0 included", [](auto& p) { p.Type("5\rm0\r"); }, 6,
+       [] {
          EXPECT_EQ(Level(1, 1), 5);
          EXPECT_EQ(Level(2, 1), 0);
          EXPECT_EQ(Level(3, 1), kDot);
@@ -109,8 +125,8 @@ TEST_F(EditLevelTest, Commands) {
 
 TEST_F(EditLevelTest, TheSelectionCharactersPickTheirCodes) {
   const std::pair<std::uint8_t, std::uint8_t> rows[] = {
-      {'0', 0}, {'9', 9}, {'&', 10}, {0x82, 11}, {'"', 12}, {'\'', 13}, {'(', 14},
-      {'-', 15}, {0x8A, 16}, {'_', 17}, {0x87, 18}, {0x85, 19}};
+      {'0', 0},  {'9', 9},  {'&', 10},  {0x82, 11}, {'"', 12},  {'\'', 13},
+      {'(', 14}, {'-', 15}, {0x8A, 16}, {'_', 17},  {0x87, 18}, {0x85, 19}};
   for (const auto& [character, code] : rows) {
     Current = 23;
     RunCommand(character);
@@ -157,7 +173,11 @@ TEST_F(EditLevelTest, ExtendedKeysWhoseScanCodeIsACommandRunIt) {
 }
 
 TEST_F(EditLevelTest, SaveThenLoadGivesTheLevelBackAndKeepsCursorAndTile) {
-  Run([&] { platform.Type("mm2\rpp\x3B" "s"); });
+  Run([&] {
+    platform.Type(
+        "mm2\rpp\x3B"
+        "s");
+  });
   const std::string raw = *ReadBytes(StrFile2);
   EXPECT_EQ(raw.size(), 450u);
   EXPECT_TRUE(ReadBytes(StrFile1).has_value());
@@ -184,10 +204,9 @@ TEST_F(EditLevelTest, EveryFrameIsComposedAfterItsCommandAndTheTitleFollows) {
   EXPECT_EQ(platform.frames[0][8 * 320 + 8 + 3], 0);
   // Frame 2: tile 7 (T-junction joining top, right and bottom) under the cursor.
   EXPECT_EQ(platform.frames[1][(8 + 3) * 320 + 16 + 7], 5);
-  const std::vector<std::string> titles = {
-      "Tavro - " + (dir / "LEVEL1") + " - 2,1 - tile 1",
-      "Tavro - " + (dir / "LEVEL1") + " - 2,1 - tile 7",
-      "Tavro - " + (dir / "LEVEL1") + " - 2,1 - tile 7"};
+  const std::vector<std::string> titles = {"Tavro - " + (dir / "LEVEL1") + " - 2,1 - tile 1",
+                                           "Tavro - " + (dir / "LEVEL1") + " - 2,1 - tile 7",
+                                           "Tavro - " + (dir / "LEVEL1") + " - 2,1 - tile 7"};
   EXPECT_EQ(platform.titles, titles);
 }
 

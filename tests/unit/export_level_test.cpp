@@ -84,8 +84,7 @@ TEST_F(SourceExport, RowsTopToBottomColumnsLeftToRight) {
     ASSERT_EQ(lines.size(), 23u);
     for (std::size_t l = 1; l < lines.size(); ++l) {
       std::string expected = " dc.b ";
-      for (std::size_t n = 0; n < 20; ++n)
-        expected += l == c.line && n == c.number ? "5," : "11,";
+      for (std::size_t n = 0; n < 20; ++n) expected += l == c.line && n == c.number ? "5," : "11,";
       EXPECT_EQ(lines[l], expected) << "line " << l + 1;
     }
     EXPECT_EQ(lines[0], " dc.b 0,0,439,0,0,0,0,0,0,0,0");
@@ -137,7 +136,8 @@ TEST_F(SourceExport, AReadOnlySourceFileFailsWith5AfterTheLevelIsSaved) {
   EXPECT_EQ(platform.ExitStatusOf([] {
     SaveLevel();
     ExportLevel();
-  }), 5);
+  }),
+            5);
   EXPECT_EQ(ReadBytes(dir / "LEVEL1.RAW"), ReadBytes(LevelFixture("varied.RAW")));
   EXPECT_EQ(ReadBytes(Lev()), "old source");
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"LEVEL1.LEV", "LEVEL1.RAW"}));

@@ -13,8 +13,8 @@ namespace {
 using testing::FakePlatform;
 
 TEST(FatalError, LineFormatAndExitStatus) {
-  const std::pair<std::uint16_t, const char*> cases[] = {
-      {2, "002"}, {5, "005"}, {100, "100"}, {150, "150"}, {203, "203"}, {215, "215"}};
+  const std::pair<std::uint16_t, const char*> cases[] = {{2, "002"},   {5, "005"},   {100, "100"},
+                                                         {150, "150"}, {203, "203"}, {215, "215"}};
   for (const auto& [code, digits] : cases) {
     FakePlatform platform;
     int line = 0;
@@ -39,8 +39,7 @@ TEST(FatalError, NamesTheSourceFileThatDetectedIt) {
   EXPECT_EQ(SourceFileNumber("tests/unit/fatal_test.cpp"), 0);
   EXPECT_EQ(SourceFileNumber("src/xmain.cpp"), 0);
   const std::regex form(R"(Runtime error 201 at [0-9A-F]{4}:[0-9A-F]{4}\.\n)");
-  EXPECT_TRUE(std::regex_match(
-      FatalErrorLine(201, std::source_location::current()), form));
+  EXPECT_TRUE(std::regex_match(FatalErrorLine(201, std::source_location::current()), form));
 }
 
 TEST(FatalError, EverySourceFileHasANumber) {

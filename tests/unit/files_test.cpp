@@ -86,7 +86,8 @@ TEST(TextFile, GoesToTheHostIn128ByteWritesAndTheRestAtClose) {
       CheckIO();
       CloseFile(f);
       CheckIO();
-    }), std::nullopt);
+    }),
+              std::nullopt);
     std::vector<std::string> seen;
     for (const auto& call : faults.calls)
       if (call.starts_with("write")) seen.push_back(call);
@@ -110,7 +111,8 @@ TEST(TextFile, NumbersCharactersAndLineEnds) {
     WriteText(f, " dc.b ");
     CloseFile(f);
     CheckIO();
-  }), std::nullopt);
+  }),
+            std::nullopt);
   EXPECT_EQ(ReadBytes(dir / "T.LEV"), "0,7,10,200,440,65535,4294967295,\r\n dc.b ");
 }
 
@@ -143,11 +145,13 @@ TEST(Files, AnOperationOnAVariableThatIsNotOpenIs103) {
   EXPECT_EQ(platform.ExitStatusOf([&] {
     WriteBlock(f, &byte, 1);
     CheckIO();
-  }), 103);
+  }),
+            103);
   EXPECT_EQ(platform.ExitStatusOf([&] {
     CloseFile(f);
     CheckIO();
-  }), 103);
+  }),
+            103);
 }
 
 TEST(Files, TheErrorLineNamesTheCheckThatFoundIt) {
@@ -210,8 +214,8 @@ TEST(PosixFiles, OpenRefusesWhatCannotBeReadAndWritten) {
   TempDir dir;
   ASSERT_NO_FATAL_FAILURE(MakeHostileFolder(dir));
   const std::pair<std::string, int> cases[] = {
-      {"MISSING.RAW", 2},       {"NODIR/LEVEL.RAW", 3}, {"FILE/LEVEL.RAW", 3},
-      {"READONLY.RAW", 5},      {"DIR.RAW", 5},         {"PIPE.RAW", 5},
+      {"MISSING.RAW", 2},  {"NODIR/LEVEL.RAW", 3}, {"FILE/LEVEL.RAW", 3},
+      {"READONLY.RAW", 5}, {"DIR.RAW", 5},         {"PIPE.RAW", 5},
   };
   const std::size_t descriptors = OpenDescriptors();
   for (const auto& [name, number] : cases) {
@@ -255,7 +259,7 @@ TEST(PosixFiles, CreateRefusesWhatMustNotBeReplaced) {
   TempDir dir;
   ASSERT_NO_FATAL_FAILURE(MakeHostileFolder(dir));
   const std::pair<std::string, int> cases[] = {
-      {"READONLY.RAW", 5}, {"DIR.RAW", 5},         {"PIPE.RAW", 5},
+      {"READONLY.RAW", 5},    {"DIR.RAW", 5},        {"PIPE.RAW", 5},
       {"NODIR/LEVEL.RAW", 3}, {"FILE/LEVEL.RAW", 3},
   };
   const auto before = dir.Entries();
@@ -318,7 +322,7 @@ TEST(PosixFiles, ASymbolicLinkSavesIntoTheFileItNamesAndStays) {
   TempDir dir;
   fs::create_directories(dir / "levels/deep");
   WriteBytes(dir / "levels/deep/real.RAW", "old");
-  fs::create_symlink("deep/real.RAW", dir / "levels/link1.RAW");  // relative to its folder
+  fs::create_symlink("deep/real.RAW", dir / "levels/link1.RAW");    // relative to its folder
   fs::create_symlink(dir / "levels/link1.RAW", dir / "LEVEL.RAW");  // a chain of two
   fs::create_symlink("levels/deep/later.RAW", dir / "DANGLING.RAW");
   FakePlatform platform;
@@ -363,9 +367,9 @@ TEST(PosixFiles, AFailureAtAnyCallOfASaveLeavesTheOldFileOrTheWholeNewOne) {
     ASSERT_EQ(SaveBlock(platform, dir / "LEVEL.RAW", "new contents"), std::nullopt);
     script = faults.calls;
   }
-  const std::vector<std::string> expected = {
-      "lstat", "access", "open", "write 12", "fchmod", "fsync", "close", "rename",
-      "open", "fsync", "close"};
+  const std::vector<std::string> expected = {"lstat",  "access", "open",  "write 12",
+                                             "fchmod", "fsync",  "close", "rename",
+                                             "open",   "fsync",  "close"};
   ASSERT_EQ(script, expected);
   const std::size_t rename_at = 8;
   const std::size_t descriptors = OpenDescriptors();

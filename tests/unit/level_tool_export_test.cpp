@@ -44,8 +44,7 @@ std::string EditorSave(const std::string& raw) {
 TEST(LevelToolExport, WritesByteForByteWhatTheEditorsSaveWrites) {
   // The maze; a level with a cell of 200, a start byte of 255 and markers off the grid; a new
   // level.
-  const std::string levels[] = {Maze(),
-                                *ReadBytes(kData + "/levels/varied.RAW"),
+  const std::string levels[] = {Maze(), *ReadBytes(kData + "/levels/varied.RAW"),
                                 std::string(440, '\x0B') + std::string(10, '\0')};
   for (const std::string& raw : levels) {
     const std::string editor = EditorSave(raw);

@@ -86,9 +86,7 @@ std::string Changed(std::string level, const std::vector<Change>& changes) {
   return level;
 }
 
-std::string Level(const std::string& fixture) {
-  return ReadLevelText(kData + "/" + fixture).raw;
-}
+std::string Level(const std::string& fixture) { return ReadLevelText(kData + "/" + fixture).raw; }
 
 // A repository in a directory of its own, seen by git with no settings of the user's.
 class Repo {
@@ -110,8 +108,9 @@ class Repo {
   }
 
   void Init() {
-    Must("git init -q -b main && git config user.email designer@example.org && "
-         "git config user.name Designer");
+    Must(
+        "git init -q -b main && git config user.email designer@example.org && "
+        "git config user.name Designer");
   }
   void SetUp() {
     for (const std::string& line : Recipe()) EXPECT_EQ(Must(line), "") << line;
@@ -122,8 +121,8 @@ class Repo {
                    const std::string& name = "L") {
     std::filesystem::create_directories(dir_ + "/levels");
     WriteBytes(dir_ + "/levels/" + name + ".RAW", bytes);
-    Must("tavro-level export levels/" + name + ".RAW && git add -A && git commit -q --no-verify -m " +
-         message);
+    Must("tavro-level export levels/" + name +
+         ".RAW && git add -A && git commit -q --no-verify -m " + message);
   }
   std::string File(const std::string& name) const {
     return ReadBytes(dir_ + "/" + name).value_or("(none)");
@@ -212,8 +211,8 @@ const std::vector<Scenario>& Scenarios() {
 
 struct Operation {
   std::string name;
-  std::string start;      // run on main, where ours is; theirs is on the branch other
-  std::string finish;     // once the conflicts are settled and added
+  std::string start;   // run on main, where ours is; theirs is on the branch other
+  std::string finish;  // once the conflicts are settled and added
 };
 
 const std::vector<Operation>& Operations() {
@@ -254,8 +253,8 @@ void RunScenario(const std::string& fixture, const Scenario& s, const Operation&
   }
   EXPECT_NE(started.status, 0);
   for (const std::string& unit : s.conflicts) {
-    const std::string line = "levels/L.RAW" + std::string(unit == "mok" ? ": " : ":") + unit +
-                             ": conflict: base ";
+    const std::string line =
+        "levels/L.RAW" + std::string(unit == "mok" ? ": " : ":") + unit + ": conflict: base ";
     EXPECT_NE(("\n" + started.out).find("\n" + line), std::string::npos) << started.out;
   }
   EXPECT_EQ(repo.Must("git diff --name-only --diff-filter=U"), "levels/L.LEV\nlevels/L.RAW\n");
@@ -346,8 +345,7 @@ TEST(GitLevels, ACleanMergeThatBreaksALevelIsNotCommitted) {
 
   const ProcessResult r = repo.Sh("git merge -q other");
   EXPECT_NE(r.status, 0);
-  EXPECT_NE(r.out.find("levels/L.RAW: 256 pellets, more than the 255"), std::string::npos)
-      << r.out;
+  EXPECT_NE(r.out.find("levels/L.RAW: 256 pellets, more than the 255"), std::string::npos) << r.out;
   EXPECT_EQ(repo.Must("git rev-list --count HEAD"), "2\n");
 }
 

@@ -92,8 +92,8 @@ TEST(LevelToolJson, InfoGivesStartsCodesAndPellets) {
   int cells = 0;
   for (const json& c : file["codes"]) cells += c["cells"].get<int>();
   EXPECT_EQ(cells, 440);
-  EXPECT_EQ(file["codes"][11], (json{{"code", 11}, {"cells", file["codes"][11]["cells"]},
-                                     {"name", "dot"}}));
+  EXPECT_EQ(file["codes"][11],
+            (json{{"code", 11}, {"cells", file["codes"][11]["cells"]}, {"name", "dot"}}));
   EXPECT_EQ(file["counts"]["pellets"], 280);
   EXPECT_NE(text.find("pellets: 280\n"), std::string::npos);
 }

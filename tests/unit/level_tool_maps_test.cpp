@@ -136,7 +136,7 @@ struct MapCase {
 };
 
 std::vector<MapCase> MapCases() {
-  auto objects = [](TiledMap & m) -> auto& { return m.layers[1].objects; };
+  auto objects = [](TiledMap& m) -> auto& { return m.layers[1].objects; };
   return {
       {"orientation", [](TiledMap& m) { m.orientation = "isometric"; },
        "the map is isometric, not orthogonal"},

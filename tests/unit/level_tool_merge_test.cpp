@@ -136,11 +136,11 @@ TEST_F(MergeCommand, AFileThatIsNoLevelIsExitTwoAndNothingIsWritten) {
       if (i != c.which) WriteBytes(here / names[i], sides[i]);
       if (i == c.which && !c.bytes.empty()) WriteBytes(here / names[i], c.bytes);
     }
-    const auto r = RunLevelTool({"merge", "b.RAW", "o.RAW", "t.RAW", "--name", "L.RAW"},
-                                here.path());
+    const auto r =
+        RunLevelTool({"merge", "b.RAW", "o.RAW", "t.RAW", "--name", "L.RAW"}, here.path());
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "tavro-level: L.RAW (" + c.role + "): " + names[c.which] + ": " + c.reason +
-                         "\n");
+    EXPECT_EQ(r.err,
+              "tavro-level: L.RAW (" + c.role + "): " + names[c.which] + ": " + c.reason + "\n");
     EXPECT_EQ(ReadBytes(here / "o.RAW"), c.which == 1 ? c.bytes : ours);
   }
 }
@@ -167,7 +167,8 @@ TEST_F(MergeCommand, LevFilesMergeAsTheirLevelsAndGiveTheMergesExport) {
   // Nor is a level merged with a .LEV.
   r = Tool({"merge", "base.LEV", "ours.RAW", "theirs.LEV"});
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "tavro-level: ours.RAW: a level file and a .LEV cannot be merged with each other\n");
+  EXPECT_EQ(r.err,
+            "tavro-level: ours.RAW: a level file and a .LEV cannot be merged with each other\n");
   EXPECT_EQ(Get("ours.RAW"), ours);
 }
 

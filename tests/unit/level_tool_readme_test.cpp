@@ -36,8 +36,7 @@ std::vector<Example> Examples() {
   int number = 0;
   while (std::getline(in, line)) {
     ++number;
-    if (line.starts_with("## "))
-      in_section = line == "## tavro-level";
+    if (line.starts_with("## ")) in_section = line == "## tavro-level";
     if (!in_section) continue;
     if (line.starts_with("    $ ")) {
       examples.push_back({number, line.substr(6), ""});

@@ -9,8 +9,8 @@
 #include "support/golden.h"
 #include "support/host_files.h"
 #include "support/level_tool_process.h"
-#include "support/tool_levels.h"
 #include "support/png_file.h"
+#include "support/tool_levels.h"
 
 namespace tavro {
 namespace {

@@ -37,9 +37,9 @@ TEST(Palette, SixBitLevelsBecomeTheNearestEightBitValue) {
 }
 
 TEST(Palette, TheSixteenTextColoursOnScreen) {
-  const std::uint32_t rgb[16] = {
-      0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-      0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+  const std::uint32_t rgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                 0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
   for (int i = 0; i < 16; ++i) EXPECT_EQ(Argb8888Palette()[i], 0xFF000000u | rgb[i]) << i;
 }
 

@@ -52,13 +52,12 @@ struct Corner {
 };
 
 const Corner kCorners[] = {
-    {16, 24, true},
-    {316, 10, true},     // each row runs on into the next one
-    {32, 196, true},     // the last byte of the square is the last of the block
-    {33, 196, false},    // one byte further: only a pattern with pixel (7, 7) fails
-    {0, 197, false},     // row 204 lies past the block
-    {0, 198, false},     // row 205 overflows the product
-    {65528, 0, false},   // past the block from the first row on
+    {16, 24, true},    {316, 10, true},  // each row runs on into the next one
+    {32, 196, true},                     // the last byte of the square is the last of the block
+    {33, 196, false},                    // one byte further: only a pattern with pixel (7, 7) fails
+    {0, 197, false},                     // row 204 lies past the block
+    {0, 198, false},                     // row 205 overflows the product
+    {65528, 0, false},                   // past the block from the first row on
 };
 
 TEST(PutPicture, DrawsWhatPutPixelWouldOrNothingWhereAPixelCouldFail) {
@@ -66,8 +65,7 @@ TEST(PutPicture, DrawsWhatPutPixelWouldOrNothingWhereAPixelCouldFail) {
     for (const Corner& c : kCorners) {
       SCOPED_TRACE(::testing::Message() << "code " << code << " at " << c.x << "," << c.y);
       bool drawn = false;
-      const Outcome got =
-          Draw([&] { drawn = PutPicture(c.x, c.y, kTileMasks[code - 1], 9); });
+      const Outcome got = Draw([&] { drawn = PutPicture(c.x, c.y, kTileMasks[code - 1], 9); });
       EXPECT_EQ(drawn, c.fits);
       EXPECT_EQ(got.status, std::nullopt);
       if (c.fits) {
@@ -105,8 +103,7 @@ TEST(DrawBloc, GivesWhatPutPixelGivesOnBothSidesOfTheEndOfTheBlock) {
     for (const Corner& c : kCorners) {
       SCOPED_TRACE(::testing::Message() << "code " << code << " at " << c.x << "," << c.y);
       const Outcome got = Draw([&] { DrawBloc(c.x, c.y, static_cast<std::uint8_t>(code), 2); });
-      const Outcome want =
-          PixelByPixel(kTilePatterns[code - 1], c.x, c.y, ColourOnBase2(code));
+      const Outcome want = PixelByPixel(kTilePatterns[code - 1], c.x, c.y, ColourOnBase2(code));
       EXPECT_EQ(got.status, want.status);
       EXPECT_EQ(got.bytes, want.bytes);
     }
@@ -116,8 +113,8 @@ TEST(DrawBloc, GivesWhatPutPixelGivesOnBothSidesOfTheEndOfTheBlock) {
 // Every code, 24 and 255 among them, in every cell over as many levels, the last column and
 // the last row included.
 TEST(DrawGrid, GivesWhatPutPixelGivesForEveryCodeInEveryCell) {
-  const std::uint8_t codes[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,  12, 13,
-                                14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 255};
+  const std::uint8_t codes[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
+                                13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 255};
   constexpr int kCodes = static_cast<int>(std::size(codes));
   for (int shift = 0; shift < kCodes; ++shift) {
     SCOPED_TRACE(shift);

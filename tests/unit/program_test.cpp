@@ -52,9 +52,11 @@ TEST(ProgramEntry, NoMemoryForTheFrameBufferIsError203BeforeAnyWindow) {
 
 TEST(LevelModel, FileNamesAreTheArgumentWithTheSuffixes) {
   const std::string long_name(300, 'x');
-  const std::pair<std::string, std::string> cases[] = {
-      {"LEVEL1", "LEVEL1"}, {"level1", "level1"}, {"A.TXT", "A.TXT"},
-      {"dir/sub/lv", "dir/sub/lv"}, {long_name, long_name}};
+  const std::pair<std::string, std::string> cases[] = {{"LEVEL1", "LEVEL1"},
+                                                       {"level1", "level1"},
+                                                       {"A.TXT", "A.TXT"},
+                                                       {"dir/sub/lv", "dir/sub/lv"},
+                                                       {long_name, long_name}};
   for (const auto& [argument, stem] : cases) {
     InitialiseModel(argument);
     EXPECT_EQ(StrFile1, stem + ".LEV");

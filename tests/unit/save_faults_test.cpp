@@ -95,9 +95,9 @@ TEST_F(SaveFaults, EveryHostCallOfTheSaveCommandFailsInTurn) {
     // closed and renamed, then the directory synced.
     const std::vector<std::string> one_file =
         before.raw ? std::vector<std::string>{"lstat", "access", "open", "fchmod", "fsync",
-                                              "close", "rename", "open", "fsync", "close"}
-                   : std::vector<std::string>{"lstat", "open", "fsync", "close", "rename",
-                                              "open", "fsync", "close"};
+                                              "close", "rename", "open", "fsync",  "close"}
+                   : std::vector<std::string>{"lstat",  "open", "fsync", "close",
+                                              "rename", "open", "fsync", "close"};
     std::vector<std::string> expected_calls = one_file;
     expected_calls.insert(expected_calls.end(), one_file.begin(), one_file.end());
     std::vector<std::string> calls;

@@ -401,8 +401,8 @@ Events Typing() {
   return events;
 }
 
-const std::vector<Keystroke> kTyped = {{0, 0x26}, {'8', 0x48}, {'@', 0},    {0, 0x10},
-                                       {'a', 0},  {0, 0x4D},   {'^', 0},    {0x0D, 0x1C},
+const std::vector<Keystroke> kTyped = {{0, 0x26}, {'8', 0x48}, {'@', 0}, {0, 0x10},
+                                       {'a', 0},  {0, 0x4D},   {'^', 0}, {0x0D, 0x1C},
                                        {'M', 0},  {'2', 0x50}, {0xAB, 0}};
 
 TEST(KeyTranslator, KeysAndTheirTextsArePairedWhereverSdlsQueueIsCut) {
@@ -423,13 +423,15 @@ TEST(KeyTranslator, KeysAndTheirTextsArePairedWhereverSdlsQueueIsCut) {
 
 TEST(KeyTranslator, ATextThatIsNotTheKeysOwnIsTypedAfterItsKeystroke) {
   const Case cases[] = {
-      {"Right, é", {At(Down(SDL_SCANCODE_RIGHT, SDLK_RIGHT), 5), At(Text("\u00E9"), 5)},
+      {"Right, é",
+       {At(Down(SDL_SCANCODE_RIGHT, SDLK_RIGHT), 5), At(Text("\u00E9"), 5)},
        {{0, 0x4D}, {0x82, 0}}},
       {"Enter, two characters",
        {At(Down(SDL_SCANCODE_RETURN, SDLK_RETURN), 5), At(Text("^e"), 5)},
        {{0x0D, 0x1C}, {'^', 0}, {'e', 0}}},
       {"F1, ;", {At(Down(SDL_SCANCODE_F1, SDLK_F1), 5), At(Text(";"), 5)}, {{0, 0x3B}, {';', 0}}},
-      {"Ctrl+C, é", {At(Down(SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL), 5), At(Text("\u00E9"), 5)},
+      {"Ctrl+C, é",
+       {At(Down(SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL), 5), At(Text("\u00E9"), 5)},
        {{0x03, 0x2E}, {0x82, 0}}},
       {"Alt+L, another letter",
        {At(Down(SDL_SCANCODE_L, SDLK_l, KMOD_LALT), 5), At(Text("k"), 5)},
@@ -444,12 +446,15 @@ TEST(KeyTranslator, ATextThatIsNotTheKeysOwnIsTypedAfterItsKeystroke) {
        {At(Down(SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM), 5), At(Text("\u00BD"), 5)},
        {{'8', 0x48}, {0xAB, 0}}},
       {"Alt+keypad 6 5, then ½",
-       Joined({AltCode("65"), {At(Text("\u00BD"), 0)}}), {{'A', 0}, {0xAB, 0}}},
+       Joined({AltCode("65"), {At(Text("\u00BD"), 0)}}),
+       {{'A', 0}, {0xAB, 0}}},
       // Its own texts, for comparison: left out.
-      {"Alt+L, L", {At(Down(SDL_SCANCODE_L, SDLK_l, KMOD_LALT | KMOD_LSHIFT), 5), At(Text("L"), 6)},
+      {"Alt+L, L",
+       {At(Down(SDL_SCANCODE_L, SDLK_l, KMOD_LALT | KMOD_LSHIFT), 5), At(Text("L"), 6)},
        {{0, 0x26}}},
-      {"Alt+;, :", {At(Down(SDL_SCANCODE_SEMICOLON, SDLK_SEMICOLON, KMOD_LALT | KMOD_LSHIFT), 5),
-                    At(Text(":"), 5)},
+      {"Alt+;, :",
+       {At(Down(SDL_SCANCODE_SEMICOLON, SDLK_SEMICOLON, KMOD_LALT | KMOD_LSHIFT), 5),
+        At(Text(":"), 5)},
        {}},
   };
   for (const Case& c : cases) EXPECT_EQ(Show(Translated(c.events)), Show(c.expected)) << c.what;

@@ -30,8 +30,8 @@ constexpr std::uint32_t kBlack = 0xFF000000;
 // Each frame pixel's colour at the middle of the screen area it covers, and black outside
 // the picture (x0, y0, w, h), in the colours `palette` gives the indices.
 void ExpectPictureIn(const std::vector<std::uint32_t>& palette,
-                     const std::vector<std::uint32_t>& screen, int screen_w, int screen_h,
-                     int x0, int y0, int w, int h, const std::vector<std::uint8_t>& frame) {
+                     const std::vector<std::uint32_t>& screen, int screen_w, int screen_h, int x0,
+                     int y0, int w, int h, const std::vector<std::uint8_t>& frame) {
   int wrong = 0;
   for (int y = 0; y < 200; ++y) {
     for (int x = 0; x < 320; ++x) {
@@ -71,9 +71,10 @@ class SdlVideoTest : public ::testing::Test {
     *w = surface->w;
     *h = surface->h;
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(*w) * *h);
-    EXPECT_EQ(SDL_ConvertPixels(*w, *h, surface->format->format, surface->pixels,
-                                surface->pitch, SDL_PIXELFORMAT_ARGB8888, pixels.data(), *w * 4),
-              0) << SDL_GetError();
+    EXPECT_EQ(SDL_ConvertPixels(*w, *h, surface->format->format, surface->pixels, surface->pitch,
+                                SDL_PIXELFORMAT_ARGB8888, pixels.data(), *w * 4),
+              0)
+        << SDL_GetError();
     // The window's buffer may have no alpha channel: every pixel shown is opaque.
     for (std::uint32_t& p : pixels) p |= 0xFF000000;
     return pixels;
@@ -152,15 +153,19 @@ class SdlVideoTest : public ::testing::Test {
     std::vector<std::uint8_t> held(shown.size() * 4);
     const int pitch = static_cast<int>(held.size());
     EXPECT_EQ(SDL_ConvertPixels(256, 1, SDL_PIXELFORMAT_ARGB8888, shown.data(), 256 * 4, format,
-                                held.data(), pitch), 0) << SDL_GetError();
+                                held.data(), pitch),
+              0)
+        << SDL_GetError();
     EXPECT_EQ(SDL_ConvertPixels(256, 1, format, held.data(), pitch, SDL_PIXELFORMAT_ARGB8888,
-                                shown.data(), 256 * 4), 0) << SDL_GetError();
+                                shown.data(), 256 * 4),
+              0)
+        << SDL_GetError();
     for (std::uint32_t& p : shown) p |= 0xFF000000;
     return shown;
   }
 
-  void ExpectPicture(const std::vector<std::uint32_t>& screen, int screen_w, int screen_h,
-                     int x0, int y0, int w, int h, const std::vector<std::uint8_t>& frame) {
+  void ExpectPicture(const std::vector<std::uint32_t>& screen, int screen_w, int screen_h, int x0,
+                     int y0, int w, int h, const std::vector<std::uint8_t>& frame) {
     ExpectPictureIn(ShownPalette(), screen, screen_w, screen_h, x0, y0, w, h, frame);
   }
 
@@ -199,16 +204,16 @@ TEST_F(SdlVideoTest, OpensBlackAtAFourByThreeSizeDrawnInTheWindowsOwnBuffer) {
   EXPECT_LE(w, usable.w);
   EXPECT_LE(h, usable.h);
   EXPECT_TRUE(w + 320 > usable.w || h + 240 > usable.h);
-  EXPECT_TRUE(std::all_of(screen.begin(), screen.end(),
-                          [](std::uint32_t p) { return p == kBlack; }));
+  EXPECT_TRUE(
+      std::all_of(screen.begin(), screen.end(), [](std::uint32_t p) { return p == kBlack; }));
   // No renderer, and so no texture the size of the window beside its buffer.
   EXPECT_EQ(SDL_GetRenderer(video_.window()), nullptr);
   EXPECT_STREQ(SDL_GetWindowTitle(video_.window()), "Tavro - TEST");
   // Before the first frame a redraw is black too.
   Resize(800, 500);
   const auto resized = ReadBack(&w, &h);
-  EXPECT_TRUE(std::all_of(resized.begin(), resized.end(),
-                          [](std::uint32_t p) { return p == kBlack; }));
+  EXPECT_TRUE(
+      std::all_of(resized.begin(), resized.end(), [](std::uint32_t p) { return p == kBlack; }));
 }
 
 TEST_F(SdlVideoTest, PresentShowsEveryPixelInItsPaletteColour) {
@@ -392,9 +397,9 @@ TEST_F(SdlVideoTest, FullscreenTogglesAndShowsTheFrameAgain) {
 
   video_.ToggleFullscreen();
   Settle();
-  EXPECT_EQ(SDL_GetWindowFlags(video_.window()) &
-                (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS),
-            0u);
+  EXPECT_EQ(
+      SDL_GetWindowFlags(video_.window()) & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS),
+      0u);
   SDL_GetWindowPosition(video_.window(), &x, &y);
   EXPECT_EQ(x, window_x);
   EXPECT_EQ(y, window_y);
@@ -428,9 +433,9 @@ TEST(TexturePainterTest, LetterboxesThePictureThroughARenderer) {
     // What the renderer drew, read back before it is presented.
     const auto read_back = [&](int w, int h) {
       std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
-      EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
-                                     w * 4),
-                0)
+      EXPECT_EQ(
+          SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4),
+          0)
           << SDL_GetError();
       for (std::uint32_t& p : pixels) p |= 0xFF000000;
       return pixels;
@@ -445,8 +450,8 @@ TEST(TexturePainterTest, LetterboxesThePictureThroughARenderer) {
     ExpectPictureIn(palette, read_back(640, 600), 640, 600, 0, 60, 640, 480, frame);
     painter.Paint(nullptr);
     const auto black = read_back(640, 600);
-    EXPECT_TRUE(std::all_of(black.begin(), black.end(),
-                            [](std::uint32_t p) { return p == kBlack; }));
+    EXPECT_TRUE(
+        std::all_of(black.begin(), black.end(), [](std::uint32_t p) { return p == kBlack; }));
     // A picture that fills the window, drawn over the black of the last one.
     SDL_SetWindowSize(window.get(), 800, 600);
     SDL_PumpEvents();

@@ -144,7 +144,8 @@ TEST(DrawBloc, EachPieceHasItsPixelCountAndJoinsItsEdges) {
     const Drawn d = DrawAlone(static_cast<std::uint8_t>(piece.code), 2);
     EXPECT_EQ(d.pixels.size(), static_cast<std::size_t>(piece.pixels));
     EXPECT_EQ(d.colours.size(), 1u) << "one colour per tile";
-    for (Edge e : {kTop, kRight, kBottom, kLeft}) EXPECT_EQ(Reach(d.pixels, e), piece.reach[e]) << e;
+    for (Edge e : {kTop, kRight, kBottom, kLeft})
+      EXPECT_EQ(Reach(d.pixels, e), piece.reach[e]) << e;
   }
 }
 
@@ -278,7 +279,8 @@ TEST(DrawBloc, CodesWithoutAPictureDrawNothingWhateverTheColour) {
       EXPECT_EQ(platform.ExitStatusOf([&] {
         DrawBloc(kCornerX, kCornerY, static_cast<std::uint8_t>(code),
                  static_cast<std::uint8_t>(colour));
-      }), std::nullopt);
+      }),
+                std::nullopt);
       EXPECT_EQ(std::count(buffer.bytes().begin(), buffer.bytes().end(), kFill), kBufferSize)
           << code << " " << colour;
     }

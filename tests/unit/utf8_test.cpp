@@ -49,9 +49,9 @@ TEST(Utf8, DecodingPassesOverBadBytesAndValidatingMarksThem) {
 }
 
 TEST(Utf8, EncodingRoundTrips) {
-  for (const char32_t c : {char32_t{0x41}, char32_t{0x7F}, char32_t{0x80}, char32_t{0x7FF},
-                           char32_t{0x800}, char32_t{0xFFFD}, char32_t{0x10000},
-                           char32_t{0x10FFFF}}) {
+  for (const char32_t c :
+       {char32_t{0x41}, char32_t{0x7F}, char32_t{0x80}, char32_t{0x7FF}, char32_t{0x800},
+        char32_t{0xFFFD}, char32_t{0x10000}, char32_t{0x10FFFF}}) {
     std::string text;
     AppendUtf8(text, c);
     const auto back = FrontUtf8Char(text);

@@ -3,13 +3,13 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "platform/platform.h"
 #include "platform/host/posix_console.h"
 #include "platform/host/posix_files.h"
 #include "platform/host/posix_process.h"
 #include "platform/host/posix_recovery.h"
 #include "platform/host/sdl_keyboard.h"
 #include "platform/host/sdl_video.h"
+#include "platform/platform.h"
 
 namespace tavro {
 

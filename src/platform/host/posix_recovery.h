@@ -47,9 +47,7 @@ class PosixRecovery final : public RecoveryHost {
   void SetSignalNote(std::string_view text) override;
 
   // The environment, as getenv reads it; tests give their own.
-  GetEnv getenv = [](const char* name) {
-    return std::getenv(name);
-  };
+  GetEnv getenv = [](const char* name) { return std::getenv(name); };
   // The host calls the copies are read and written with; tests make them fail.
   FileCalls calls = SystemFileCalls();
 

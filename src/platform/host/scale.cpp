@@ -83,8 +83,8 @@ void NearestScale::Rows(const std::uint32_t* source, int first, int count, std::
   }
 }
 
-void NearestScale::StreamRows(const std::uint32_t* source, int first, int count,
-                              std::uint8_t* rows, int pitch) const {
+void NearestScale::StreamRows(const std::uint32_t* source, int first, int count, std::uint8_t* rows,
+                              int pitch) const {
   // Each row of the target is made once in a buffer that stays in the cache, then streamed
   // to every target row that shows it.
   std::vector<std::uint32_t> made(static_cast<std::size_t>(target_w_));

@@ -15,8 +15,7 @@ class NearestScale {
 
   // Target rows first .. first + count - 1 of `source` (source_w pixels to a row, rows one
   // after the other) into `rows`, whose rows start `pitch` bytes apart.
-  void Rows(const std::uint32_t* source, int first, int count, std::uint8_t* rows,
-            int pitch) const;
+  void Rows(const std::uint32_t* source, int first, int count, std::uint8_t* rows, int pitch) const;
 
   // The same rows, as Rows makes them, into the buffer of a window that the display reads
   // next: written past the caches, as a fill of the whole window would be, instead of each

@@ -131,8 +131,7 @@ void EndIfDisplayLost(std::source_location where) {
   const std::string named = name != nullptr && *name != '\0'
                                 ? std::string("WAYLAND_DISPLAY=") + name
                                 : std::string("wayland-0");
-  std::fprintf(stderr,
-               "tavro: the Wayland compositor (%s) was lost: the connection to it broke\n",
+  std::fprintf(stderr, "tavro: the Wayland compositor (%s) was lost: the connection to it broke\n",
                named.c_str());
   RunError(kErrorDisplayLost, where);
 }

@@ -5,11 +5,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/cp437.h"
+#include "platform/fatal.h"
 #include "platform/host/bios_keys.h"
 #include "platform/host/key_text.h"
 #include "platform/host/sdl_display.h"
-#include "platform/cp437.h"
-#include "platform/fatal.h"
 #include "platform/utf8.h"
 
 namespace tavro {
@@ -97,20 +97,15 @@ void KeyTranslator::Event(const SDL_Event& e) {
         awaited_ = Awaited{e.key, true};
       }
       break;
-    case SDL_KEYUP:
-      KeyUp(e.key);
-      break;
-    case SDL_QUIT:
-      Close();
-      break;
+    case SDL_KEYUP: KeyUp(e.key); break;
+    case SDL_QUIT: Close(); break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) Close();
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
           e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         window_.Redraw();
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -8,10 +8,10 @@
 
 #include "platform/host/palette.h"
 #include "platform/host/sdl_display.h"
-#include "platform/host/x11_background.h"
 #include "platform/host/sdl_failed.h"
 #include "platform/host/window_fit.h"
 #include "platform/host/window_icon.h"
+#include "platform/host/x11_background.h"
 #include "platform/host/x11_desktop.h"
 
 namespace tavro {

@@ -31,8 +31,7 @@ std::unique_ptr<WindowPainter> PainterFor(SDL_Window* window, std::string_view d
   // the sanitized build could no longer tell whose leaks are the driver's. It is loaded here,
   // where the display needs it, and not by the painter, which also draws through SDL's
   // software renderer where no graphics library is wanted.
-  if (SDL_GL_LoadLibrary(nullptr) != 0)
-    SdlFailed("cannot draw in the window through a renderer");
+  if (SDL_GL_LoadLibrary(nullptr) != 0) SdlFailed("cannot draw in the window through a renderer");
   return std::make_unique<TexturePainter>(window);
 }
 
