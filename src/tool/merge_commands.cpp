@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "level/level.h"
+#include "level/level_bytes.h"
 #include "tool/bounded_input.h"
 #include "tool/diff.h"
 #include "tool/export_form.h"
@@ -13,8 +14,6 @@
 namespace tavro::level_tool {
 
 namespace {
-
-constexpr std::size_t kLevelBytes = kCells + kStartBytes.size();
 
 // One side of a merge: a level file, or the .LEV that export wrote for one.
 struct Side {
@@ -27,12 +26,13 @@ Side ReadSide(const Run& run, const std::string& file, std::string_view role,
   try {
     const std::string bytes =
         file == kStandardStream ? ReadTextInput(file) : ReadBoundedInput(file, kMaxExportBytes + 1);
-    if (bytes.size() == kLevelBytes) return {bytes, false};
+    if (bytes.size() == kLevelFileBytes) return {bytes, false};
     if (auto level = LevelOfExport(bytes, run.platform)) return {*level, true};
     throw ToolError(ShownInput(file) + ": " +
                     (bytes.size() > kMaxExportBytes ? "more than " + std::to_string(kMaxExportBytes)
                                                     : std::to_string(bytes.size())) +
-                    " bytes, neither a level file (450 bytes) nor a .LEV as export writes it");
+                    " bytes, neither a level file (" + std::to_string(kLevelFileBytes) +
+                    " bytes) nor a .LEV as export writes it");
   } catch (const ToolError& e) {
     // What git passes are temporary files: the path being merged and the side say more.
     throw ToolError(name + " (" + std::string(role) + "): " + e.what());
