@@ -80,9 +80,9 @@ int Take(const Run& run) {
   for (std::size_t i = 2; i < files.size(); ++i) {
     const auto unit = ParseUnit(files[i]);
     if (!unit)
-      throw UsageError("take: '" + Shown(files[i]) +
-                       "' is neither a cell X,Y (1..20, 1..22) nor a start marker (mok, "
-                       "ghost_a, ghost_b, ghost_c, ghost_d)");
+      throw UsageError("take: '" + Shown(files[i]) + "' is neither a cell X,Y (1.." +
+                       std::to_string(kColumns) + ", 1.." + std::to_string(kRows) +
+                       ") nor a start marker (mok, ghost_a, ghost_b, ghost_c, ghost_d)");
     units.push_back(*unit);
   }
   const std::string& into = files[1];
