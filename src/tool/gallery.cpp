@@ -18,6 +18,7 @@
 #include "tool/maps/tiled_map.h"
 #include "tool/maps/tmx.h"
 #include "tool/picture.h"
+#include "tool/progress.h"
 #include "tool/sort_option.h"
 
 namespace tavro::level_tool {
@@ -54,10 +55,15 @@ int Gallery(const Run& run) {
     throw UsageError("gallery: give the folder to write with -o DIR");
   const std::filesystem::path dir(*o);
   const std::vector<std::string> files = SortedInputs(run);
+  // Counted as each level's files are written, and timed from the first read.
+  Progress progress(files.size() > 1 ? run.progress : nullptr, "gallery", files.size());
   // Every level is read before anything is written; all pictures are as wide as the widest.
+  // Each is read once: standard input may be one of them.
   int last_column = kColumns;
+  std::vector<std::string> levels;
   for (const std::string& file : files) {
-    LoadInput(run, file);
+    levels.push_back(ReadLevelInput(file, run.platform.files()));
+    PutLevel(levels.back());
     last_column = std::max(last_column, LastMarkerColumn());
   }
   std::error_code ec;
@@ -72,14 +78,15 @@ int Gallery(const Run& run) {
   std::vector<GalleryEntry> entries;
   // The tile set's own files are tavro.tsx and tavro.png.
   std::set<std::string> stems = {"tavro"};
-  for (const std::string& file : files) {
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string& file = files[i];
     std::string stem = GalleryStem(file);
     for (int n = 2; stems.contains(stem); ++n) stem = GalleryStem(file) + "-" + std::to_string(n);
     stems.insert(stem);
     const std::string base = (dir / "levels" / stem).string();
     for (const char* extension : {".png", ".RAW", ".LEV", ".tmx"})
       RefuseOverwrite(file, base + extension);
-    LoadInput(run, file);
+    PutLevel(levels[i]);
     GalleryEntry entry{LabelName(file), stem, CheckLevel(), ""};
     std::string map;
     try {
@@ -97,7 +104,9 @@ int Gallery(const Run& run) {
     WriteWithEditor(run, StrFile2, raw, SaveLevel);
     WriteWithEditor(run, StrFile1, lev, ExportLevel);
     entries.push_back(std::move(entry));
+    progress.Done(entries.size());
   }
+  progress.Wipe();
   const std::string tileset = (dir / "levels" / kTileset).string();
   WriteOutputs(run, {{tileset, WriteTsx(LevelTileset(kTilesetPicture), kTilePixels, kTilePixels)},
                      {(dir / "levels" / kTilesetPicture).string(), EncodePng(TilesetImage())}});

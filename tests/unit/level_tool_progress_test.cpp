@@ -88,6 +88,7 @@ TEST(Progress, TheToolShowsItOnATerminalAndNeverInAPipe) {
       // sheet takes the levels in natural order, standard input first, and tells where
       // each lies once its picture is written.
       {"sheet A.RAW - B.RAW -o sheet.png", "sheet: 1/3 files", "1,1: standard input"},
+      {"gallery A.RAW - B.RAW -o site", "gallery: 1/3 files", "site/index.html"},
   };
   for (const Case& c : cases) {
     const auto terminal = RunProcess(
