@@ -36,13 +36,16 @@ function __tavro_level_args
         set token (string replace -r '^[^=]*=' '' -- $token)
     end
     switch $option
-        case -o --output
+        case -o --output --png
             set kind
         case --encoding
             printf "$before%s\n" csv base64 zlib gzip zstd
             return
         case --format
             printf "$before%s\n" text json
+            return
+        case --sort
+            printf "$before%s\n" natural given
             return
         case --tileset
             set kind tsx

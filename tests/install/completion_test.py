@@ -112,6 +112,8 @@ OTHER_SHELLS = [
     ("tavro-level to-tmx LEVEL1.RAW --tileset ", ["tavro.tsx"], ["LEVEL1.RAW", "map.tmx"]),
     ("tavro-level to-tmx LEVEL1.RAW --world ", ["levels.world"], ["LEVEL1.RAW", "tavro.tsx"]),
     ("tavro-level export LEVEL1.RAW -o ", ["notes.txt", "LEVEL1.LEV"], []),
+    ("tavro-level sheet LEVEL1.RAW --sort ", ["natural", "given"], ["LEVEL1.RAW"]),
+    ("tavro-level check LEVEL1.RAW --format ", ["text", "json"], ["LEVEL1.RAW"]),
 ]
 
 # A value after '=' in the option's own word: what each shell offers for it.
