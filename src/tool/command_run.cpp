@@ -83,6 +83,12 @@ void LoadInput(const Run& run, const std::string& file) {
   PutLevel(ReadLevelInput(file, run.platform.files()));
 }
 
+void LevelReader::Load(const std::string& file) {
+  if (file != kStandardStream) return LoadInput(run_, file);
+  if (!standard_input_) standard_input_ = ReadLevelInput(file, run_.platform.files());
+  PutLevel(*standard_input_);
+}
+
 void WriteOutputs(const Run& run, const std::vector<std::pair<std::string, std::string>>& files) {
   std::vector<BlockFile> vars(files.size());
   // Whether a file of the name was there before: only a new one may be taken back.

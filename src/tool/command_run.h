@@ -3,6 +3,7 @@
 // and the shared ways of reading its inputs and writing its outputs.
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -60,6 +61,18 @@ void RefuseBinaryOnTerminal(const Run& run, const std::string& output, std::stri
 
 // Reads the level `file` (or standard input for "-") into the editor's model.
 void LoadInput(const Run& run, const std::string& file);
+
+// Loads levels into the editor's model as LoadInput does, for a command that goes through its
+// inputs more than once: a file is read again each time, standard input only the first time.
+class LevelReader {
+ public:
+  explicit LevelReader(const Run& run) : run_(run) {}
+  void Load(const std::string& file);
+
+ private:
+  const Run& run_;
+  std::optional<std::string> standard_input_;
+};
 
 // The bytes as whole files, through the same safe file layer as the editor's saves, or to
 // standard output for "-". Each file is written under a temporary name, and none takes its

@@ -58,12 +58,10 @@ int Gallery(const Run& run) {
   // Counted as each level's files are written, and timed from the first read.
   Progress progress(files.size() > 1 ? run.progress : nullptr, "gallery", files.size());
   // Every level is read before anything is written; all pictures are as wide as the widest.
-  // Each is read once: standard input may be one of them.
+  LevelReader levels(run);
   int last_column = kColumns;
-  std::vector<std::string> levels;
   for (const std::string& file : files) {
-    levels.push_back(ReadLevelInput(file, run.platform.files()));
-    PutLevel(levels.back());
+    levels.Load(file);
     last_column = std::max(last_column, LastMarkerColumn());
   }
   std::error_code ec;
@@ -78,15 +76,14 @@ int Gallery(const Run& run) {
   std::vector<GalleryEntry> entries;
   // The tile set's own files are tavro.tsx and tavro.png.
   std::set<std::string> stems = {"tavro"};
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    const std::string& file = files[i];
+  for (const std::string& file : files) {
     std::string stem = GalleryStem(file);
     for (int n = 2; stems.contains(stem); ++n) stem = GalleryStem(file) + "-" + std::to_string(n);
     stems.insert(stem);
     const std::string base = (dir / "levels" / stem).string();
     for (const char* extension : {".png", ".RAW", ".LEV", ".tmx"})
       RefuseOverwrite(file, base + extension);
-    PutLevel(levels[i]);
+    levels.Load(file);
     GalleryEntry entry{LabelName(file), stem, CheckLevel(), ""};
     std::string map;
     try {

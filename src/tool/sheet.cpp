@@ -1,7 +1,6 @@
 #include "tool/sheet.h"
 
 #include <algorithm>
-#include <optional>
 #include <sstream>
 
 #include "level/level.h"
@@ -31,20 +30,6 @@ constexpr int kNameLines = 2;
 constexpr int kPlacelessLines = 2;  // each finding without a cell
 
 // The levels' bytes, each read again when it is drawn; standard input is read only once.
-class Levels {
- public:
-  explicit Levels(const Run& run) : run_(run) {}
-  void Load(const std::string& file) {
-    if (file != kStandardStream) return LoadInput(run_, file);
-    if (!standard_input_) standard_input_ = ReadLevelInput(file, run_.platform.files());
-    PutLevel(*standard_input_);
-  }
-
- private:
-  const Run& run_;
-  std::optional<std::string> standard_input_;
-};
-
 std::string PelletCount(unsigned n) {
   return std::to_string(n) + (n == 1 ? " pellet" : " pellets");
 }
@@ -157,7 +142,7 @@ int WriteSheet(const Run& run, const std::vector<std::string>& files, const Shee
   Edit_X = 1;
   Edit_Y = 1;
   Current = 0;
-  Levels levels(run);
+  LevelReader levels(run);
   // Every level is read once before the picture begins: its area, and the room its label needs.
   int last_column = kColumns, placeless = 0;
   KindSet kinds = 0;

@@ -72,8 +72,8 @@ int DescriptorNamed(const std::string& name) {
 }  // namespace
 
 std::uint16_t PosixFiles::Create(const std::string& name, int& handle) {
-  if (write_special_directly && DescriptorNamed(name) >= 0)
-    return CopyDescriptor(DescriptorNamed(name), handle);
+  if (const int fd = DescriptorNamed(name); write_special_directly && fd >= 0)
+    return CopyDescriptor(fd, handle);
   Replacement r;
   std::string target = name;
   struct stat st {};
