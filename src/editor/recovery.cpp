@@ -59,7 +59,7 @@ std::string RestoreHint() {
 
 std::string KeptLine() {
   return "unsaved changes to " + Shown(session.name) + " are kept in " + Shown(session.copy_path) +
-         "; " + RestoreHint() + "\n";
+         "; " + RestoreHint();
 }
 
 void SayFailureOnce(const std::string& where, const std::string& problem) {
@@ -93,7 +93,7 @@ void WriteCopy() {
   }
   session.kept = session.shown;
   session.has_copy = true;
-  Host().SetSignalNote(KeptLine());
+  Host().SetSignalNote(KeptLine() + "\n");
 }
 
 void RemoveCopy() {
@@ -109,7 +109,7 @@ void RemoveCopy() {
 // no copy holds them.
 std::string WhereTheChangesAre() {
   if (!session.on || !LevelUnsaved() || !session.has_copy) return "";
-  if (session.kept == session.shown) return KeptLine().substr(0, KeptLine().size() - 1);
+  if (session.kept == session.shown) return KeptLine();
   return "the last changes to " + Shown(session.name) +
          " could not be kept; earlier unsaved ones are in " + Shown(session.copy_path) + "; " +
          RestoreHint();
