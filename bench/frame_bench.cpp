@@ -10,8 +10,8 @@
 #include "bench/bench_platform.h"
 #include "editor/program.h"
 #include "level/level.h"
-#include "platform/host/palette.h"
-#include "platform/host/scale.h"
+#include "pixels/palette.h"
+#include "pixels/scale.h"
 #include "render/compose.h"
 #include "render/frame_buffer.h"
 

@@ -14,13 +14,13 @@
 #include <SDL.h>
 
 #include "editor/program.h"
-#include "platform/host/posix_console.h"
-#include "platform/host/posix_files.h"
-#include "platform/host/posix_process.h"
-#include "platform/host/posix_recovery.h"
-#include "platform/host/sdl_keyboard.h"
-#include "platform/host/sdl_video.h"
+#include "host/keys/sdl_keyboard.h"
+#include "host/sdl_video.h"
 #include "platform/platform.h"
+#include "posix/posix_console.h"
+#include "posix/posix_files.h"
+#include "posix/posix_process.h"
+#include "posix/posix_recovery.h"
 
 namespace tavro::bench {
 namespace {

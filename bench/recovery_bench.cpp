@@ -18,7 +18,7 @@
 #include "editor/recovery.h"
 #include "files/recovery_copy.h"
 #include "level/level.h"
-#include "platform/host/posix_recovery.h"
+#include "posix/posix_recovery.h"
 
 namespace tavro::bench {
 namespace {

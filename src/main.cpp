@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "editor/program.h"
-#include "platform/host/host_platform.h"
-#include "platform/host/posix_name_hint.h"
+#include "host/host_platform.h"
+#include "posix/posix_name_hint.h"
 
 int main(int argc, char** argv) {
   tavro::InstallHostPlatform();

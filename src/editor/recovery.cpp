@@ -8,7 +8,7 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/process.h"
-#include "platform/recovery.h"
+#include "platform/recovery_host.h"
 #include "platform/shown_text.h"
 
 namespace tavro {

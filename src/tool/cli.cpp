@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "tool/tool_error.h"
+#include "tool/common/tool_error.h"
 
 namespace tavro::level_tool {
 

@@ -7,8 +7,8 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/shown_text.h"
-#include "tool/input.h"
-#include "tool/numbers.h"
+#include "tool/common/input.h"
+#include "tool/common/numbers.h"
 
 namespace tavro::level_tool {
 

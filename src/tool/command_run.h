@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "tool/cli.h"
-#include "tool/progress.h"
-#include "tool/tool_error.h"
-#include "tool/tool_platform.h"
+#include "tool/common/progress.h"
+#include "tool/common/tool_error.h"
+#include "tool/common/tool_platform.h"
 
 namespace tavro::level_tool {
 

@@ -10,12 +10,12 @@
 #include "files/export_level.h"
 #include "files/recovery_copy.h"
 #include "level/level.h"
-#include "platform/host/posix_recovery.h"
 #include "platform/shown_text.h"
-#include "tool/bounded_input.h"
+#include "posix/posix_recovery.h"
 #include "tool/cli.h"
-#include "tool/tool_error.h"
-#include "tool/tool_platform.h"
+#include "tool/common/bounded_input.h"
+#include "tool/common/tool_error.h"
+#include "tool/common/tool_platform.h"
 
 namespace tavro::level_tool {
 

@@ -3,7 +3,7 @@ Debian's window managers at several screen sizes, its icon, its titles as every 
 them, and F11 with and without a window manager.
 
 Run: desktop_test.py TAVRO_BINARY [TestCase.test_name ...], with TAVRO_ICON_DIR naming the
-built icon theme's folder (build/src/platform/host/icons)."""
+built icon theme's folder (build/src/pixels/icons)."""
 
 import os
 import subprocess

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "platform/host/posix_folders.h"
+#include "posix/posix_folders.h"
 
 namespace tavro::testing {
 

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/host/posix_files.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "platform/process.h"
-#include "platform/recovery.h"
+#include "platform/recovery_host.h"
 #include "platform/video.h"
+#include "posix/posix_files.h"
 
 namespace tavro::testing {
 

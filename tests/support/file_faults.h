@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/posix_files.h"
-#include "platform/host/posix_io.h"
+#include "posix/posix_files.h"
+#include "posix/posix_io.h"
 
 namespace tavro::testing {
 

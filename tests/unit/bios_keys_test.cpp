@@ -1,4 +1,4 @@
-#include "platform/host/bios_keys.h"
+#include "host/keys/bios_keys.h"
 
 #include <gtest/gtest.h>
 

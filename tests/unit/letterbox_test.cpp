@@ -1,4 +1,4 @@
-#include "platform/host/letterbox.h"
+#include "host/letterbox.h"
 
 #include <gtest/gtest.h>
 

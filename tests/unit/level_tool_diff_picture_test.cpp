@@ -6,14 +6,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/host/palette.h"
+#include "pixels/palette.h"
 #include "support/host_files.h"
 #include "support/level_text.h"
 #include "support/level_tool_process.h"
 #include "support/png_file.h"
 #include "support/run_process.h"
 #include "support/tool_levels.h"
-#include "tool/diff_picture.h"
+#include "tool/pictures/diff_picture.h"
 
 namespace tavro {
 namespace {

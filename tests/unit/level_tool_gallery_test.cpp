@@ -9,8 +9,8 @@
 #include "support/level_tool_process.h"
 #include "support/png_file.h"
 #include "support/tool_levels.h"
-#include "tool/gallery.h"
-#include "tool/gallery_page.h"
+#include "tool/pictures/gallery.h"
+#include "tool/pictures/gallery_page.h"
 
 namespace tavro {
 namespace {

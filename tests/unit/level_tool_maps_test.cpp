@@ -10,11 +10,11 @@
 #include "support/host_files.h"
 #include "support/level_tool_process.h"
 #include "support/tool_levels.h"
+#include "tool/common/tool_error.h"
 #include "tool/maps/layer_data.h"
 #include "tool/maps/tiled_json.h"
 #include "tool/maps/tiled_map.h"
 #include "tool/maps/tmx.h"
-#include "tool/tool_error.h"
 
 namespace tavro {
 namespace {

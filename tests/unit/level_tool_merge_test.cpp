@@ -6,7 +6,7 @@
 #include "support/host_files.h"
 #include "support/level_tool_process.h"
 #include "support/tool_levels.h"
-#include "tool/merge.h"
+#include "tool/git/merge.h"
 
 namespace tavro {
 namespace {

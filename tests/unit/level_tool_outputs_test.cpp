@@ -14,7 +14,7 @@
 #include "support/level_tool_process.h"
 #include "support/tool_levels.h"
 #include "tool/command_run.h"
-#include "tool/map_commands.h"
+#include "tool/maps/map_commands.h"
 #include "tool/maps/tmx.h"
 
 namespace tavro {

@@ -6,7 +6,7 @@
 #include "platform/fatal.h"
 #include "platform/platform.h"
 #include "support/fake_platform.h"
-#include "tool/tool_platform.h"
+#include "tool/common/tool_platform.h"
 
 namespace tavro {
 namespace {

@@ -1,7 +1,7 @@
 // The progress line of long work on many files: when it shows, how it goes, and that it
 // never stays among the output.
 
-#include "tool/progress.h"
+#include "tool/common/progress.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "platform/host/palette.h"
+#include "pixels/palette.h"
 #include "support/golden.h"
 #include "support/host_files.h"
 #include "support/level_tool_process.h"

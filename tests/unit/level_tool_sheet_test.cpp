@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <set>
 
-#include "platform/host/palette.h"
+#include "pixels/palette.h"
 #include "support/host_files.h"
 #include "support/level_tool_process.h"
 #include "support/png_file.h"
 #include "support/tool_levels.h"
-#include "tool/finding_marks.h"
-#include "tool/natural_order.h"
+#include "tool/common/natural_order.h"
+#include "tool/pictures/finding_marks.h"
 
 namespace tavro {
 namespace {

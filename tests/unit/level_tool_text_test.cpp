@@ -10,9 +10,9 @@
 #include "support/host_files.h"
 #include "support/level_tool_process.h"
 #include "support/tool_levels.h"
-#include "tool/input.h"
-#include "tool/text_form.h"
-#include "tool/tool_error.h"
+#include "tool/common/input.h"
+#include "tool/common/tool_error.h"
+#include "tool/forms/text_form.h"
 
 namespace tavro {
 namespace {

@@ -5,11 +5,11 @@
 
 #include <cstdlib>
 
-#include "platform/host/palette.h"
-#include "platform/host/scale.h"
-#include "platform/host/sdl_video.h"
+#include "host/sdl_video.h"
+#include "pixels/palette.h"
+#include "pixels/scale.h"
 #include "support/fake_platform.h"
-#include "tool/picture.h"
+#include "tool/pictures/frame_picture.h"
 
 namespace tavro {
 namespace {

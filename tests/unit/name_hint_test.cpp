@@ -1,4 +1,4 @@
-#include "platform/host/posix_name_hint.h"
+#include "posix/posix_name_hint.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/host/palette.h"
+#include "pixels/palette.h"
 
 #include <gtest/gtest.h>
 

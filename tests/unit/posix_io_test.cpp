@@ -14,7 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/host/posix_io.h"
+#include "posix/posix_io.h"
 #include "support/host_files.h"
 #include "support/run_process.h"
 

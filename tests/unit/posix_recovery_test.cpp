@@ -1,4 +1,4 @@
-#include "platform/host/posix_recovery.h"
+#include "posix/posix_recovery.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@
 #include "editor/edit_level.h"
 #include "editor/program.h"
 #include "level/level.h"
-#include "platform/host/posix_recovery.h"
+#include "posix/posix_recovery.h"
 #include "support/fake_platform.h"
 #include "support/file_faults.h"
 #include "support/host_files.h"

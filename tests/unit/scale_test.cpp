@@ -1,4 +1,4 @@
-#include "platform/host/scale.h"
+#include "pixels/scale.h"
 
 #include <gtest/gtest.h>
 

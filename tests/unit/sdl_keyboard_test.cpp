@@ -1,4 +1,4 @@
-#include "platform/host/sdl_keyboard.h"
+#include "host/keys/sdl_keyboard.h"
 
 #include <gtest/gtest.h>
 

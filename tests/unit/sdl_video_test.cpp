@@ -1,6 +1,6 @@
 // The real window on SDL's offscreen video driver: what a present shows, read back from
 // the window's own buffer; on an X server, also what the server shows.
-#include "platform/host/sdl_video.h"
+#include "host/sdl_video.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +14,10 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/host/letterbox.h"
-#include "platform/host/palette.h"
-#include "platform/host/sdl_handles.h"
-#include "platform/host/sdl_texture_painter.h"
+#include "host/letterbox.h"
+#include "host/sdl_handles.h"
+#include "host/sdl_texture_painter.h"
+#include "pixels/palette.h"
 #include "support/fake_platform.h"
 
 namespace tavro {

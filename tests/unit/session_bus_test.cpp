@@ -1,4 +1,4 @@
-#include "platform/host/session_bus.h"
+#include "host/session_bus.h"
 
 #include <gtest/gtest.h>
 

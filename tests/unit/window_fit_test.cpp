@@ -1,5 +1,5 @@
 // Where the window opens, for the work areas and frames of real desktops.
-#include "platform/host/window_fit.h"
+#include "host/window_fit.h"
 
 #include <gtest/gtest.h>
 

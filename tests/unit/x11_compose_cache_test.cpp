@@ -1,4 +1,4 @@
-#include "platform/host/x11_compose_cache.h"
+#include "host/x11/x11_compose_cache.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "tool/quote.h"
-#include "tool/tool_error.h"
+#include "tool/common/quote.h"
+#include "tool/common/tool_error.h"
 
 namespace tavro::level_tool {
 

@@ -7,9 +7,9 @@
 #include <memory>
 #include <new>
 
-#include "tool/bounded_input.h"
-#include "tool/quote.h"
-#include "tool/tool_error.h"
+#include "tool/common/bounded_input.h"
+#include "tool/common/quote.h"
+#include "tool/common/tool_error.h"
 
 namespace tavro::level_tool {
 

@@ -4,8 +4,8 @@
 #include <climits>
 #include <cmath>
 
-#include "tool/quote.h"
-#include "tool/tool_error.h"
+#include "tool/common/quote.h"
+#include "tool/common/tool_error.h"
 
 namespace tavro::level_tool {
 

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "tool/common/quote.h"
+#include "tool/common/tool_error.h"
 #include "tool/maps/json_tree.h"
 #include "tool/maps/layer_data.h"
 #include "tool/maps/map_numbers.h"
-#include "tool/quote.h"
-#include "tool/tool_error.h"
 
 namespace tavro::level_tool {
 

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "level/level.h"
-#include "tool/bloc_codes.h"
-#include "tool/markers.h"
-#include "tool/quote.h"
-#include "tool/tool_error.h"
+#include "tool/common/bloc_codes.h"
+#include "tool/common/markers.h"
+#include "tool/common/quote.h"
+#include "tool/common/tool_error.h"
 
 namespace tavro::level_tool {
 

@@ -2,12 +2,12 @@
 
 #include <filesystem>
 
-#include "tool/bounded_input.h"
 #include "tool/cli.h"
+#include "tool/common/bounded_input.h"
+#include "tool/common/quote.h"
+#include "tool/common/tool_error.h"
 #include "tool/maps/tiled_json.h"
 #include "tool/maps/tmx.h"
-#include "tool/quote.h"
-#include "tool/tool_error.h"
 
 namespace tavro::level_tool {
 

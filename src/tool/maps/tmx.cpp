@@ -5,11 +5,11 @@
 #include <set>
 #include <sstream>
 
+#include "tool/common/numbers.h"
+#include "tool/common/quote.h"
+#include "tool/common/tool_error.h"
 #include "tool/maps/layer_data.h"
 #include "tool/maps/map_numbers.h"
-#include "tool/numbers.h"
-#include "tool/quote.h"
-#include "tool/tool_error.h"
 
 namespace tavro::level_tool {
 

@@ -1,0 +1,143 @@
+#include "host/x11/x11_desktop.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace tavro {
+
+namespace {
+
+struct X11Window {
+  Display* display;
+  Window window;
+};
+
+std::optional<X11Window> X11WindowOf(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+    return std::nullopt;
+  return X11Window{info.info.x11.display, info.info.x11.window};
+}
+
+bool x_error = false;
+
+int NoteError(Display*, XErrorEvent*) {
+  x_error = true;
+  return 0;
+}
+
+// A property of 32-bit items, or nothing where it is missing, of another type, or its
+// window is gone: the window a property names may have been destroyed since, and Xlib's
+// own handler of that error would end the program.
+std::optional<std::vector<unsigned long>> Property32(Display* display, Window window,
+                                                     const char* name, Atom type) {
+  XSync(display, False);
+  x_error = false;
+  auto* previous = XSetErrorHandler(NoteError);
+  Atom actual_type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  const int status = XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1024,
+                                        False, type, &actual_type, &format, &count, &after, &data);
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  std::optional<std::vector<unsigned long>> items;
+  if (status == Success && !x_error && actual_type == type && format == 32) {
+    // Xlib hands 32-bit items over as longs.
+    const auto* values = reinterpret_cast<const unsigned long*>(data);
+    items.emplace(values, values + count);
+  }
+  if (data != nullptr) XFree(data);
+  return items;
+}
+
+// A running window manager names a window of its own on the root, which names itself too; one
+// that has ended may leave the root's property behind.
+bool WindowManagerRuns(Display* display) {
+  const Window root = DefaultRootWindow(display);
+  const auto check = Property32(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+  if (!check || check->empty()) return false;
+  const auto self = Property32(display, (*check)[0], "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+  return self && !self->empty() && (*self)[0] == (*check)[0];
+}
+
+}  // namespace
+
+void SetX11TextTitle(SDL_Window* window, std::string_view utf8) {
+  const std::optional<X11Window> x = X11WindowOf(window);
+  if (!x) return;
+  std::string text(utf8);
+  char* list[] = {text.data()};
+  XTextProperty property;
+  // A character that neither encoding holds becomes a default one: the title stays legible.
+  if (Xutf8TextListToTextProperty(x->display, list, 1, XStdICCTextStyle, &property) < 0)
+    return;  // out of memory: SDL's own WM_NAME stays, and _NET_WM_NAME is right
+  XSetWMName(x->display, x->window, &property);
+  XSetWMIconName(x->display, x->window, &property);
+  XFree(property.value);
+  XFlush(x->display);
+}
+
+bool SetX11Icons(SDL_Window* window, std::span<const IconPicture> icons) {
+  const std::optional<X11Window> x = X11WindowOf(window);
+  if (!x) return false;
+  std::vector<long> data;
+  for (const IconPicture& icon : icons) {
+    data.push_back(icon.size);
+    data.push_back(icon.size);
+    data.insert(data.end(), icon.pixels.begin(), icon.pixels.end());
+  }
+  XChangeProperty(x->display, x->window, XInternAtom(x->display, "_NET_WM_ICON", False),
+                  XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(data.data()),
+                  static_cast<int>(data.size()));
+  XFlush(x->display);
+  return true;
+}
+
+void AwaitX11FrameExtents(SDL_Window* window, Uint32 timeout_ms) {
+  const std::optional<X11Window> x = X11WindowOf(window);
+  if (!x || !WindowManagerRuns(x->display)) return;
+  const Uint64 deadline = SDL_GetTicks64() + timeout_ms;
+  while (!Property32(x->display, x->window, "_NET_FRAME_EXTENTS", XA_CARDINAL) &&
+         SDL_GetTicks64() < deadline)
+    SDL_Delay(1);
+}
+
+bool AwaitX11Size(SDL_Window* window, int w, int h, Uint32 timeout_ms) {
+  const std::optional<X11Window> x = X11WindowOf(window);
+  if (!x) return true;
+  const Uint64 deadline = SDL_GetTicks64() + timeout_ms;
+  while (true) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(x->display, x->window, &attributes) != 0 && attributes.width == w &&
+        attributes.height == h)
+      return true;
+    if (SDL_GetTicks64() >= deadline) return false;
+    SDL_Delay(1);
+  }
+}
+
+bool DesktopCanFullscreen(SDL_Window* window) {
+  const std::optional<X11Window> x = X11WindowOf(window);
+  if (!x) return true;
+  if (!WindowManagerRuns(x->display)) return false;
+  const Window root = DefaultRootWindow(x->display);
+  const auto supported = Property32(x->display, root, "_NET_SUPPORTED", XA_ATOM);
+  if (!supported) return false;
+  const Atom fullscreen = XInternAtom(x->display, "_NET_WM_STATE_FULLSCREEN", False);
+  for (const unsigned long atom : *supported)
+    if (atom == fullscreen) return true;
+  return false;
+}
+
+}  // namespace tavro

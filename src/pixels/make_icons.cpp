@@ -1,0 +1,41 @@
+// Writes the program's icon at each of its sizes as the PNG files of an icon theme:
+// DIR/16x16/apps/tavro.png and so on. Run by the build. Usage: tavro_make_icons DIR
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "pixels/icon_png.h"
+#include "pixels/window_icon.h"
+
+namespace {
+
+// The window's icon sizes (kIconSizes), and larger ones for launchers, software centres and HiDPI
+// desktops: each a whole multiple of the sprite's 8 pixels, so every one is the same picture.
+constexpr auto kThemeSizes = std::to_array({16, 32, 48, 64, 128, 256});
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: tavro_make_icons DIR\n");
+    return 2;
+  }
+  for (const int size : kThemeSizes) {
+    const std::string side = std::to_string(size);
+    const std::filesystem::path dir = std::filesystem::path(argv[1]) / (side + "x" + side) / "apps";
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    const std::filesystem::path file = dir / "tavro.png";
+    const std::string png = tavro::EncodePng(size, size, tavro::IconPixels(size));
+    std::FILE* out = error ? nullptr : std::fopen(file.c_str(), "wb");
+    const bool written =
+        out != nullptr && std::fwrite(png.data(), 1, png.size(), out) == png.size();
+    if (out == nullptr || std::fclose(out) != 0 || !written) {
+      std::fprintf(stderr, "tavro_make_icons: cannot write %s\n", file.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}

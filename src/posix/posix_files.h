@@ -1,0 +1,73 @@
+#pragma once
+// Files on a POSIX host, saved safely: a created file is written under a temporary name in
+// the target's directory and only put in its place (flushed to the disk, given the old
+// file's permission bits, renamed over it, the directory synced) when it is closed. A name
+// that is a symbolic link saves into the file the link points to, and the link stays.
+//
+// A file that cannot be written is refused with 5 on create and on open (which asks for
+// write access): one the host would not let us write, and one with no write permission bit
+// at all, which the super-user could otherwise overwrite. Only ordinary files are read or
+// replaced; a directory, device or pipe under the name is refused with 5 too.
+//
+// Every host call goes through `calls`, so that tests can make any one of them fail.
+
+#include <map>
+#include <string>
+
+#include <sys/stat.h>
+
+#include "platform/files.h"
+#include "posix/posix_io.h"
+
+namespace tavro {
+
+class PosixFiles final : public FileHost {
+ public:
+  std::uint16_t Create(const std::string& name, int& handle) override;
+  std::uint16_t Open(const std::string& name, int& handle) override;
+  std::uint16_t Write(int handle, std::span<const std::uint8_t> bytes) override;
+  std::uint16_t Read(int handle, std::span<std::uint8_t> into, std::size_t& got) override;
+  std::uint16_t Close(int handle) override;
+  void Abandon(int handle) override;
+  std::string FailureReason() const override { return reason_; }
+  // The length of the open file, for telling the user how long a file is without reading it.
+  std::uint16_t Size(int handle, std::uint64_t& size);
+
+  FileCalls calls = SystemFileCalls();
+  // Open asks for write access too, as the editor's load always has, so that a read-only
+  // level cannot be opened. tavro-level only reads the levels it opens and turns this off.
+  bool open_asks_write = true;
+  // The last Close failed after it had put its file in place: only the sync of its folder
+  // failed, so the file may not survive a power cut.
+  bool last_close_in_place = false;
+  // Create writes straight into a file that is not an ordinary one (a device such as
+  // /dev/null, a pipe, a terminal), and into a descriptor named as /dev/stdout, /dev/fd/N or
+  // /proc/self/fd/N, through a copy of that descriptor, so that `>>` still appends: such a
+  // file cannot be replaced, only written. tavro-level turns this on, for outputs that the
+  // user names; the editor's saves refuse them.
+  bool write_special_directly = false;
+
+ private:
+  // A file being created: where it is written, and where it goes at close.
+  struct Replacement {
+    NewFile file;
+    bool keep_mode = false;  // the target exists: the new file gets its permission bits
+    mode_t mode = 0;
+  };
+
+  std::uint16_t ResolveLinks(std::string& path, struct stat& st, bool& exists);
+  std::uint16_t CheckWritable(const std::string& path, const struct stat& st);
+  // The number of a failed host call, its reason kept for FailureReason.
+  std::uint16_t Failed(int error);
+  // A refusal of our own, with its reason.
+  std::uint16_t Refused(std::uint16_t code, const char* reason);
+  // Opens a file that is written where it is, without a temporary.
+  std::uint16_t OpenDirect(const std::string& path, int& handle);
+  // A copy of one of the process's descriptors, written where it points.
+  std::uint16_t CopyDescriptor(int fd, int& handle);
+
+  std::map<int, Replacement> replacements_;  // by handle; the handle is the descriptor
+  std::string reason_;
+};
+
+}  // namespace tavro

@@ -1,0 +1,28 @@
+#pragma once
+// A picture of a change: the two levels side by side, each level's own area as a sheet shows
+// it, with every changed cell and both cells of every moved start outlined, and the file
+// names on top.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tool/common/markers.h"
+#include "tool/pictures/label_font.h"
+#include "tool/pictures/png.h"
+
+namespace tavro::level_tool {
+
+// The outline of a change, a colour no colour of the palette comes close to.
+inline constexpr Rgb kChangeColour{255, 60, 40};
+
+// The cells that differ from the level file bytes `before` to `after`, and for each start
+// that moved the cell it left and the cell it went to; in reading order, each once.
+std::vector<Cell> ChangedCells(std::string_view before, std::string_view after);
+
+// The picture, each pixel `scale` times as wide and tall. Draws in the frame buffer and
+// leaves `after` in the model.
+Image DiffPicture(std::string_view before, std::string_view after, const std::string& before_name,
+                  const std::string& after_name, int scale);
+
+}  // namespace tavro::level_tool
