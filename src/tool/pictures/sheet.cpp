@@ -13,6 +13,7 @@
 #include "tool/pictures/label_font.h"
 #include "tool/pictures/label_name.h"
 #include "tool/pictures/level_picture.h"
+#include "tool/pictures/level_survey.h"
 #include "tool/pictures/png_rows.h"
 
 namespace tavro::level_tool {
@@ -143,36 +144,22 @@ int WriteSheet(const Run& run, const std::vector<std::string>& files, const Shee
   Edit_Y = 1;
   Current = 0;
   LevelReader levels(run);
-  // Every level is read once before the picture begins: its area, and the room its label needs.
-  int last_column = kColumns, placeless = 0;
-  KindSet kinds = 0;
-  // Every level that cannot be read is named, as the other commands do, and then nothing is
-  // written.
-  const int status = ForEachInput(run, files, [&](const std::string& file) {
-    levels.Load(file);
-    last_column = std::max(last_column, LastMarkerColumn());
-    if (!options.findings) return 0;
-    const CheckReport report = CheckLevel();
-    kinds |= KindsOf(report);
-    placeless = std::max(
-        placeless, static_cast<int>(std::count_if(report.findings.begin(), report.findings.end(),
-                                                  [](const Finding& f) { return !f.cell; })));
-    return 0;
-  });
-  if (status != 0) return status;
+  // Each level's area, and the room its label needs.
+  const std::optional<LevelSurvey> survey = SurveyLevels(run, levels, files, options.findings);
+  if (!survey) return 2;
   const LabelFont font(kFontPixels * options.scale);
   Layout layout{};
-  layout.area = options.screen ? ScreenArea() : LevelArea(last_column);
+  layout.area = options.screen ? ScreenArea() : LevelArea(survey->last_column);
   layout.columns = std::min(options.columns, static_cast<int>(files.size()));
   layout.rows = (static_cast<int>(files.size()) + layout.columns - 1) / layout.columns;
   layout.picture_width = PictureWidth(layout.area, options.scale);
   layout.picture_height = PictureHeight(layout.area, options.scale, options.aspect);
-  layout.placeless_lines = placeless;
-  layout.label_height = font.LineHeight() * (kNameLines + 1 + kPlacelessLines * placeless);
-  layout.kinds = kinds;
+  layout.placeless_lines = survey->placeless;
+  layout.label_height = font.LineHeight() * (kNameLines + 1 + kPlacelessLines * survey->placeless);
+  layout.kinds = survey->kinds;
   layout.width = kSheetFrame + layout.columns * (layout.picture_width + kSheetFrame);
   const int legend_height =
-      Legend(font, kinds, layout.width, options.scale, kLegendBackground).height;
+      Legend(font, layout.kinds, layout.width, options.scale, kLegendBackground).height;
   layout.height = kSheetFrame + layout.rows * (layout.CellHeight() + kSheetFrame) +
                   (legend_height > 0 ? legend_height + kSheetFrame : 0);
 
