@@ -3,19 +3,14 @@
 // fontconfig's fallback for characters the font lacks. Rendering is fixed here, grey
 // antialiasing and no hinting, so that a picture does not depend on the user's font settings.
 
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "tool/pictures/picture_style.h"
 #include "tool/pictures/png.h"
 
 namespace tavro::level_tool {
-
-struct Rgb {
-  std::uint8_t r, g, b;
-  bool operator==(const Rgb&) const = default;
-};
 
 struct TextLine {
   std::string text;  // UTF-8
