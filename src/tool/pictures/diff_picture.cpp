@@ -40,7 +40,7 @@ std::vector<Cell> ChangedCells(std::string_view before, std::string_view after) 
 }
 
 Image DiffPicture(std::string_view before, std::string_view after, const std::string& before_name,
-                  const std::string& after_name, int scale) {
+                  const std::string& after_name, int scale, std::ostream& warnings) {
   std::vector<CellMark> marks;
   for (const Cell c : ChangedCells(before, after)) marks.push_back({c, kChangeColour});
   // Both sides the same size: wide enough for a start right of the grid on either.
@@ -59,7 +59,7 @@ Image DiffPicture(std::string_view before, std::string_view after, const std::st
     ComposeFrame();
     sides.push_back(AreaImage(Buffer, area, scale, false, marks));
   }
-  const LabelFont font(kLabelPixels * scale);
+  const LabelFont font(kLabelPixels * scale, warnings);
   const int width = sides[0].width;
   std::vector<Image> names;
   for (const std::string* name : {&before_name, &after_name})

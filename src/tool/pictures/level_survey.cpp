@@ -16,10 +16,10 @@ std::optional<LevelSurvey> SurveyLevels(const Run& run, LevelReader& levels,
     if (!findings) return 0;
     const CheckReport report = CheckLevel();
     survey.kinds |= KindsOf(report);
-    survey.placeless = std::max(
-        survey.placeless,
-        static_cast<int>(std::count_if(report.findings.begin(), report.findings.end(),
-                                       [](const Finding& f) { return !f.cell; })));
+    survey.placeless =
+        std::max(survey.placeless,
+                 static_cast<int>(std::count_if(report.findings.begin(), report.findings.end(),
+                                                [](const Finding& f) { return !f.cell; })));
     return 0;
   });
   if (status != 0) return std::nullopt;

@@ -140,7 +140,7 @@ int WriteSheet(const Run& run, const std::vector<std::string>& files, const Shee
   // Each level's area, and the room its label needs.
   const std::optional<LevelSurvey> survey = SurveyLevels(run, levels, files, options.findings);
   if (!survey) return 2;
-  const LabelFont font(kLabelPixels * options.scale);
+  const LabelFont font(kLabelPixels * options.scale, run.err);
   Layout layout{};
   layout.area = options.screen ? ScreenArea() : LevelArea(survey->last_column);
   layout.columns = std::min(options.columns, static_cast<int>(files.size()));
