@@ -12,8 +12,10 @@ mode=${1:-run}
 packages=(g++ cmake make libsdl2-dev libx11-dev libwayland-dev)
 # tavro-level, the command-line companion.
 packages+=(libpng-dev libpugixml-dev nlohmann-json3-dev zlib1g-dev libzstd-dev)
-# Its pictures' labels: Pango and Cairo, and the font they are drawn in.
-packages+=(libpango1.0-dev libcairo2-dev fonts-dejavu-core)
+# Its pictures' labels: Pango's FreeType backend with fontconfig, and the font they are drawn
+# in. (Debian's Pango headers still bring Cairo's and X11's along at build time; the programs
+# load neither.)
+packages+=(libpango1.0-dev libfontconfig-dev libfreetype-dev fonts-dejavu-core)
 if [ "$mode" = test ] || [ "$mode" = bench ]; then
   # The unit tests and the benchmarks.
   packages+=(libgtest-dev libbenchmark-dev)

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds tavro-level alone, as a user with none of the editor's libraries would: the editor
 # left out and SDL2 and Xlib never looked for, so that any part of the tool's build that
-# still wants them fails to configure. No object may read their headers, the program built
-# must load none of their libraries, and it must draw a level byte for byte as the full
-# build's tool does.
+# still wants them fails to configure. No object may read their headers; neither the program
+# nor its label module may load their libraries, nor anything of X11 all the way down; the
+# program itself loads no font library (only its label module does); and it must draw a
+# level and a sheet byte for byte as the full build's tool does.
 # Usage: tool_without_sdl.sh SOURCE_DIR BUILD_DIR CXX FULL_BUILDS_TAVRO_LEVEL LEVEL.RAW
 set -euo pipefail
 source_dir=$1 build_dir=$2 cxx=$3 reference=$4 level=$5
@@ -19,9 +20,20 @@ if [ -e "$build_dir/src/tavro" ]; then
   echo "the editor was built although TAVRO_BUILD_EDITOR is OFF" >&2
   exit 1
 fi
-needed=$(readelf -d "$tool" | grep NEEDED || true)
-if grep -Ei 'sdl|libx11|xcb|wayland' <<<"$needed"; then
-  echo "tavro-level without the editor still loads the libraries above" >&2
+module=$(find "$build_dir" -name tavro-labels.so)
+if [ -z "$module" ]; then
+  echo "no label module was built in $build_dir" >&2
+  exit 1
+fi
+# Every library loaded, not only those named: Debian's Cairo, for one, brings libX11 and xcb.
+for binary in "$tool" "$module"; do
+  if ldd "$binary" | grep -Ei 'sdl|libx11|libx[a-z]+\.so|xcb|wayland|cairo'; then
+    echo "$binary loads the libraries above" >&2
+    exit 1
+  fi
+done
+if ldd "$tool" | grep -Ei 'pango|fontconfig|freetype|harfbuzz|glib'; then
+  echo "$tool loads the font libraries above itself, not only through its label module" >&2
   exit 1
 fi
 
@@ -41,4 +53,7 @@ trap 'rm -rf "$work"' EXIT
 "$tool" render "$level" --cursor 10,12,2 --scale 2 -o "$work/alone.png"
 "$reference" render "$level" --cursor 10,12,2 --scale 2 -o "$work/full.png"
 cmp "$work/alone.png" "$work/full.png"
-echo "$tool: built with no SDL, X11 or Wayland; draws as the full build's tool"
+"$tool" sheet "$level" -o "$work/alone-sheet.png" >/dev/null
+"$reference" sheet "$level" -o "$work/full-sheet.png" >/dev/null
+cmp "$work/alone-sheet.png" "$work/full-sheet.png"
+echo "$tool: built with no SDL, X11 or Wayland, and nothing of X11 below it; draws as the full build's tool"

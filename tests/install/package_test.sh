@@ -13,7 +13,7 @@ deb=$(ls "$work"/tavro_*_*.deb)
 [[ $(basename "$deb") =~ ^tavro_[0-9.]+_[a-z0-9]+\.deb$ ]] || fail "package name $deb"
 
 contents=$(dpkg-deb --contents "$deb" | awk '{print $NF}')
-for path in ./usr/bin/tavro ./usr/bin/tavro-level \
+for path in ./usr/bin/tavro ./usr/bin/tavro-level ./usr/lib/tavro/modules/tavro-labels.so \
     ./usr/share/man/man1/tavro.1.gz ./usr/share/man/man1/tavro-level.1.gz \
     ./usr/share/bash-completion/completions/tavro \
     ./usr/share/bash-completion/completions/tavro-level \
@@ -29,8 +29,10 @@ for path in ./usr/bin/tavro ./usr/bin/tavro-level \
   grep -qxF "$path" <<<"$contents" || fail "the package lacks $path"
 done
 depends=$(dpkg-deb --field "$deb" Depends)
-# Found by dpkg-shlibdeps from the programs themselves, versions and all.
-[[ $depends == *"libsdl2-2.0-0 (>="* && $depends == *"libc6 (>="* && $depends == *fonts-dejavu-core* ]] || fail "Depends: $depends"
+# Found by dpkg-shlibdeps from the programs and the label module themselves, versions and all.
+[[ $depends == *"libsdl2-2.0-0 (>="* && $depends == *"libc6 (>="* &&
+  $depends == *"libpangoft2-1.0-0 (>="* && $depends == *fonts-dejavu-core* ]] ||
+  fail "Depends: $depends"
 
 # Errors and warnings fail; lintian's informational tags (hardening hints) do not.
 report=$(lintian --no-tag-display-limit "$deb" 2>&1 | grep -v 'running with root privileges' || true)
@@ -43,6 +45,10 @@ root=$work/root
 dpkg -x "$deb" "$root"
 version=$("$root/usr/bin/tavro-level" --version)
 [[ $version == "tavro-level (Tavro) "* ]] || fail "tavro-level --version said: $version"
+# Its labels come from the module beside it in the package.
+cp "$(dirname "$0")/../data/levels/varied.RAW" "$work/L.RAW"
+"$root/usr/bin/tavro-level" sheet "$work/L.RAW" -o "$work/sheet.png" >/dev/null ||
+  fail "the unpacked tavro-level draws no sheet"
 status=0
 usage=$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/tavro") || status=$?
 [ "$status" -eq 0 ] || fail "tavro with no argument ended with $status"

@@ -2,6 +2,12 @@
 
 #include <png.h>
 
+#include <algorithm>
+#include <cstdlib>
+
+#include "support/golden.h"
+#include "support/host_files.h"
+
 namespace tavro::testing {
 
 std::uint32_t Picture::At(int x, int y) const {
@@ -23,6 +29,31 @@ std::optional<Picture> ReadPng(const std::string& path) {
     return std::nullopt;
   }
   return picture;
+}
+
+::testing::AssertionResult TextMatchesGolden(const std::string& path, const std::string& golden) {
+  const auto got = ReadPng(path);
+  const auto want = ReadPng(golden);
+  const auto fail = [&] {
+    return ::testing::AssertionFailure()
+           << KeepActual(golden, ReadBytes(path).value_or("")) << ": ";
+  };
+  if (!want) return ::testing::AssertionFailure() << golden << " is no PNG";
+  if (!got) return fail() << "no PNG";
+  if (got->width != want->width || got->height != want->height)
+    return fail() << got->width << " x " << got->height << ", not " << want->width << " x "
+                  << want->height;
+  int pixels = 0, most = 0;
+  for (std::size_t i = 0; i < got->rgba.size(); i += 4) {
+    int here = 0;
+    for (std::size_t c = 0; c < 4; ++c)
+      here = std::max(here, std::abs(int(got->rgba[i + c]) - int(want->rgba[i + c])));
+    pixels += here > 0;
+    most = std::max(most, here);
+  }
+  if (pixels > 32 || most > 32) return fail() << pixels << " pixels differ, by up to " << most;
+  ForgetActual(golden);
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace tavro::testing

@@ -49,6 +49,21 @@ std::vector<std::pair<int, int>> OutlinedCells(const Picture& p, int left, int t
   return cells;
 }
 
+// The names above the sides, at twice the size: one of them in UTF-8.
+TEST(LevelToolDiffPicture, NamesMatchTheGoldenPicture) {
+  TempDir dir;
+  WriteBytes(dir / "maze.RAW", Maze());
+  WriteBytes(dir / "\xc3\xa9 \xc3\xbc \xc3\x9f \xe2\x80\x94 \xce\xa9.RAW",
+             LevelFixture("check/sealed_dot.level"));
+  const auto r =
+      RunLevelTool({"diff", "maze.RAW", "\xc3\xa9 \xc3\xbc \xc3\x9f \xe2\x80\x94 \xce\xa9.RAW",
+                    "--png", "d.png", "--scale", "2"},
+                   dir.path());
+  ASSERT_EQ(r.status, 1) << r.err;
+  EXPECT_TRUE(testing::TextMatchesGolden(
+      dir / "d.png", std::string(TAVRO_TEST_DATA_DIR) + "/tool/labels_diff.png"));
+}
+
 // Each side is the level's own area as render draws it, but for the outlines of the changed
 // cell and of both cells of the moved start, the same on both sides.
 TEST(LevelToolDiffPicture, OutlinesEveryChangeOnBothSides) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "support/host_files.h"
@@ -101,6 +102,34 @@ TEST(LevelToolGallery, WritesEachLevelsFilesAndTheSameBytesAgain) {
   EXPECT_NE(page.find(": dot cannot be reached from the Mok&#39;s start</li>"), std::string::npos);
   EXPECT_EQ(page.find("http"), std::string::npos);  // nothing from anywhere else
   EXPECT_EQ(page.find("<script"), std::string::npos);
+}
+
+// Sheet and gallery read every level before anything is written: each that cannot be read
+// is named, in order, alike in both, and then nothing is written.
+TEST(LevelToolGallery, EveryUnreadableLevelIsNamedAsSheetNamesThem) {
+  TempDir dir;
+  WriteBytes(dir / "A.RAW", Maze());
+  WriteBytes(dir / "short.RAW", "0123456789");
+  WriteBytes(dir / "C.RAW", LevelFixture("check/clean.level"));
+  const std::vector<std::string> levels = {"A.RAW", "missing.RAW", "short.RAW", "C.RAW"};
+  std::string named;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"sheet", "-o", "out"}, {"gallery", "-o", "out"}}) {
+    SCOPED_TRACE(args[0]);
+    std::vector<std::string> line = args;
+    line.insert(line.end(), levels.begin(), levels.end());
+    const auto r = RunLevelTool(line, dir.path());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    const auto missing = r.err.find("tavro-level: missing.RAW: ");
+    const auto too_short = r.err.find("\ntavro-level: short.RAW: ");
+    EXPECT_EQ(missing, 0u) << r.err;
+    EXPECT_NE(too_short, std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+    if (named.empty()) named = r.err;
+    EXPECT_EQ(r.err, named);
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"A.RAW", "C.RAW", "short.RAW"}));
+  }
 }
 
 // The clean level's picture is render's, the grid's area of it; the marked one differs from

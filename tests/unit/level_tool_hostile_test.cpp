@@ -779,8 +779,8 @@ TEST(LevelToolHostile, RunningOutOfMemoryAnywhereIsStatus2) {
                  cells + "]}]}");
   WriteBytes(dir / "in.tmx",
              "<map width=\"20\">" + Repeated("<a b=\"\"/>", (4u << 20) / 10) + "</map>");
-  // From the least address space in which the program can be loaded at all with its libraries
-  // (the font libraries of the pictures' labels among them): below it, the loader fails first.
+  // From the least address space in which the program can be loaded at all with its libraries:
+  // below it, the loader fails first.
   int least = 8;
   for (; least < 120; least += 4) {
     const auto loads = RunProcess({"/bin/sh", "-c",

@@ -29,6 +29,7 @@ using testing::RunLevelTool;
 using testing::TempDir;
 using testing::WriteBytes;
 
+const std::string kData = TAVRO_TEST_DATA_DIR;
 constexpr std::uint32_t kGrey = 0x808080FF;
 constexpr int kFrame = 2;
 
@@ -237,6 +238,24 @@ TEST(LevelToolSheet, LabelsShowAnyFileName) {
                   "A.RAW"),
             label("\\xc3\\xa9"
                   "A.RAW"));
+}
+
+// The labels as they are drawn: a name wrapped over two lines and cut in its middle, one in
+// UTF-8, the counts, findings without a cell in their colour and the legend in two rows.
+TEST(LevelToolSheet, LabelsMatchTheGoldenPicture) {
+  TempDir dir;
+  WriteBytes(dir / "A long name that wraps over two lines and is then cut in its middle.RAW",
+             LevelFixture("check/no_pellets.level"));
+  WriteBytes(dir / "\xc3\xa9 \xc3\xbc \xc3\x9f \xe2\x80\x94 \xce\xa9.RAW",
+             LevelFixture("check/sealed_dot.level"));
+  WriteBytes(dir / "LEVEL1.RAW", LevelFixture("check/start_on_wall.level"));
+  WriteBytes(dir / "LEVEL2.RAW", LevelFixture("check/code_without_tile.level"));
+  WriteBytes(dir / "maze.RAW", Maze());
+  std::vector<std::string> names = dir.Entries();
+  names.insert(names.end(), {"--columns", "3"});
+  const Sheet s = MakeSheet(dir, names);
+  ASSERT_EQ(s.result.status, 0) << s.result.err;
+  EXPECT_TRUE(testing::TextMatchesGolden(dir / "sheet.png", kData + "/tool/labels_sheet.png"));
 }
 
 // A finding with no cell is written under the label in its colour (the rest of the label is

@@ -48,7 +48,7 @@ int Diff(const Run& run) {
     for (const std::string& input : run.line.files) RefuseOverwrite(input, *png);
     WriteOutput(run, *png,
                 EncodePng(DiffPicture(before, after, LabelName(run.line.files[0]),
-                                      LabelName(run.line.files[1]), ScaleOption(run))));
+                                      LabelName(run.line.files[1]), ScaleOption(run), run.err)));
   }
   return DiffLevels(before, after, run.out) ? 1 : 0;
 }

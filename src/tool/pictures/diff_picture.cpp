@@ -6,17 +6,12 @@
 #include "render/compose.h"
 #include "render/frame_buffer.h"
 #include "tool/common/input.h"
+#include "tool/pictures/label_font.h"
 #include "tool/pictures/level_picture.h"
 
 namespace tavro::level_tool {
 
 namespace {
-
-constexpr Rgb kBackground{128, 128, 128};
-constexpr Rgb kHeading{0, 0, 0};
-constexpr Rgb kNameColour{255, 255, 255};
-constexpr int kGap = 2;  // around and between the pictures, as on a sheet
-constexpr int kFontPixels = 10;
 
 Cell StartAt(std::string_view level, std::size_t marker) {
   const std::size_t at = kCells + 2 * marker;
@@ -45,7 +40,7 @@ std::vector<Cell> ChangedCells(std::string_view before, std::string_view after) 
 }
 
 Image DiffPicture(std::string_view before, std::string_view after, const std::string& before_name,
-                  const std::string& after_name, int scale) {
+                  const std::string& after_name, int scale, std::ostream& warnings) {
   std::vector<CellMark> marks;
   for (const Cell c : ChangedCells(before, after)) marks.push_back({c, kChangeColour});
   // Both sides the same size: wide enough for a start right of the grid on either.
@@ -64,24 +59,24 @@ Image DiffPicture(std::string_view before, std::string_view after, const std::st
     ComposeFrame();
     sides.push_back(AreaImage(Buffer, area, scale, false, marks));
   }
-  const LabelFont font(kFontPixels * scale);
+  const LabelFont font(kLabelPixels * scale, warnings);
   const int width = sides[0].width;
   std::vector<Image> names;
   for (const std::string* name : {&before_name, &after_name})
-    names.push_back(font.Draw({{*name, kNameColour, 2}}, width, kHeading));
+    names.push_back(font.Draw({{*name, kNameColour, kNameLines}}, width, kLabelBackground));
   Image image;
-  image.width = kGap + 2 * (width + kGap);
-  image.height = kGap + names[0].height + sides[0].height + kGap;
+  image.width = kFrameWidth + 2 * (width + kFrameWidth);
+  image.height = kFrameWidth + names[0].height + sides[0].height + kFrameWidth;
   image.pixels.resize(static_cast<std::size_t>(image.width) * image.height * 3);
   for (std::size_t i = 0; i < image.pixels.size(); i += 3) {
-    image.pixels[i] = kBackground.r;
-    image.pixels[i + 1] = kBackground.g;
-    image.pixels[i + 2] = kBackground.b;
+    image.pixels[i] = kFrameGrey.r;
+    image.pixels[i + 1] = kFrameGrey.g;
+    image.pixels[i + 2] = kFrameGrey.b;
   }
   for (int side = 0; side < 2; ++side) {
-    const int left = kGap + side * (width + kGap);
-    Paste(names[side], image, left, kGap);
-    Paste(sides[side], image, left, kGap + names[side].height);
+    const int left = kFrameWidth + side * (width + kFrameWidth);
+    Paste(names[side], image, left, kFrameWidth);
+    Paste(sides[side], image, left, kFrameWidth + names[side].height);
   }
   return image;
 }

@@ -3,12 +3,13 @@
 // it, with every changed cell and both cells of every moved start outlined, and the file
 // names on top.
 
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "tool/common/markers.h"
-#include "tool/pictures/label_font.h"
+#include "tool/pictures/picture_style.h"
 #include "tool/pictures/png.h"
 
 namespace tavro::level_tool {
@@ -20,9 +21,10 @@ inline constexpr Rgb kChangeColour{255, 60, 40};
 // that moved the cell it left and the cell it went to; in reading order, each once.
 std::vector<Cell> ChangedCells(std::string_view before, std::string_view after);
 
-// The picture, each pixel `scale` times as wide and tall. Draws in the frame buffer and
-// leaves `after` in the model.
+// The picture, each pixel `scale` times as wide and tall; with no usable font, without the
+// names, as one line on `warnings` says. Draws in the frame buffer and leaves `after` in the
+// model.
 Image DiffPicture(std::string_view before, std::string_view after, const std::string& before_name,
-                  const std::string& after_name, int scale);
+                  const std::string& after_name, int scale, std::ostream& warnings);
 
 }  // namespace tavro::level_tool

@@ -56,6 +56,8 @@ KindSet KindsOf(const CheckReport& report) {
 
 Image Legend(const LabelFont& font, KindSet kinds, int width, int scale, Rgb background) {
   const int line = font.LineHeight();
+  // Without a font there are no words to say what a colour means.
+  if (line == 0) return Image{};
   const int pad = 2 * scale, swatch = line - 2 * scale, gap = 4 * line / 3;
   struct Entry {
     Rgb colour;

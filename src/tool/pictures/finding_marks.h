@@ -31,7 +31,7 @@ using KindSet = unsigned;
 KindSet KindsOf(const CheckReport& report);
 
 // The legend of the kinds in `kinds`: a swatch and its words for each, as many to a row as
-// fit in `width`; an empty picture for none.
+// fit in `width`; an empty picture for none, and with no font.
 Image Legend(const LabelFont& font, KindSet kinds, int width, int scale, Rgb background);
 
 // The findings' count as the labels word it: "no findings", "1 finding", "3 findings".

@@ -1,6 +1,5 @@
 #include "tool/pictures/gallery.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -20,6 +19,7 @@
 #include "tool/pictures/gallery_page.h"
 #include "tool/pictures/label_name.h"
 #include "tool/pictures/level_picture.h"
+#include "tool/pictures/level_survey.h"
 
 namespace tavro::level_tool {
 
@@ -57,18 +57,15 @@ int Gallery(const Run& run) {
   const std::vector<std::string> files = SortedInputs(run);
   // Counted as each level's files are written, and timed from the first read.
   Progress progress(files.size() > 1 ? run.progress : nullptr, "gallery", files.size());
-  // Every level is read before anything is written; all pictures are as wide as the widest.
+  // All pictures are as wide as the widest.
   LevelReader levels(run);
-  int last_column = kColumns;
-  for (const std::string& file : files) {
-    levels.Load(file);
-    last_column = std::max(last_column, LastMarkerColumn());
-  }
+  const std::optional<LevelSurvey> survey = SurveyLevels(run, levels, files, false);
+  if (!survey) return 2;
   std::error_code ec;
   std::filesystem::create_directories(dir / "levels", ec);
   if (ec) throw ToolError(ShownOutput((dir / "levels").string()) + ": " + ec.message());
 
-  const FrameArea area = LevelArea(last_column);
+  const FrameArea area = LevelArea(survey->last_column);
   // No cursor: code 0 is the cursor that draws nothing.
   Edit_X = 1;
   Edit_Y = 1;

@@ -10,6 +10,8 @@
 
 namespace tavro::level_tool {
 
+// Every level is read before anything is written: each that cannot be is named, and the
+// status is 2 with nothing written.
 int Gallery(const Run& run);
 
 // The page's name for a level file: the file's own name without ".RAW", in letters, digits,

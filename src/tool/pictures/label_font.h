@@ -1,39 +1,29 @@
 #pragma once
-// Text under the pictures, drawn by Pango and Cairo in DejaVu Sans (fonts-dejavu-core), with
-// fontconfig's fallback for characters the font lacks. Rendering is fixed here, grey
-// antialiasing and no hinting, so that a picture does not depend on the user's font settings.
+// Text under the pictures, in DejaVu Sans (fonts-dejavu-core), with fontconfig's fallback for
+// characters the font lacks. The drawing is done by the label module (label_module.h), loaded
+// from beside the program the first time a picture needs text.
 
-#include <cstdint>
+#include <iosfwd>
 #include <memory>
-#include <string>
 #include <vector>
 
+#include "tool/pictures/label_module.h"
 #include "tool/pictures/png.h"
 
 namespace tavro::level_tool {
 
-struct Rgb {
-  std::uint8_t r, g, b;
-  bool operator==(const Rgb&) const = default;
-};
-
-struct TextLine {
-  std::string text;  // UTF-8
-  Rgb colour;
-  int max_lines = 1;  // wrapped between words (or inside one too long), the middle left out
-                      // past this
-};
-
 class LabelFont {
  public:
-  // Text `pixels` tall (the font's size in pixels).
-  explicit LabelFont(int pixels);
+  // Text `pixels` tall (the font's size in pixels). With no usable font, one line on
+  // `warnings` says so, and the labels are left out: every text is 0 pixels tall. A module
+  // that cannot be loaded is a ToolError.
+  LabelFont(int pixels, std::ostream& warnings);
   ~LabelFont();
   LabelFont(const LabelFont&) = delete;
   LabelFont& operator=(const LabelFont&) = delete;
 
-  // The height of one line of text, in pixels.
-  int LineHeight() const { return line_height_; }
+  // The height of one line of text, in pixels; 0 with no font.
+  int LineHeight() const;
 
   // The lines top to bottom, each given its max_lines of room, on `background`, as an RGB
   // picture `width` wide and just as tall as that room.
@@ -42,9 +32,7 @@ class LabelFont {
   Image DrawOne(const TextLine& line, Rgb background) const;
 
  private:
-  struct Cairo;
-  std::unique_ptr<Cairo> cairo_;
-  int line_height_ = 0;
+  std::unique_ptr<LabelDrawer> drawer_;  // null with no font
 };
 
 }  // namespace tavro::level_tool

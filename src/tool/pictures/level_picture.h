@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "tool/common/markers.h"
-#include "tool/pictures/label_font.h"
+#include "tool/pictures/picture_style.h"
 #include "tool/pictures/png.h"
 
 namespace tavro::level_tool {

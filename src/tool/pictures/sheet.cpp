@@ -13,23 +13,17 @@
 #include "tool/pictures/label_font.h"
 #include "tool/pictures/label_name.h"
 #include "tool/pictures/level_picture.h"
+#include "tool/pictures/level_survey.h"
 #include "tool/pictures/png_rows.h"
 
 namespace tavro::level_tool {
 
 namespace {
 
-// A grey that no picture of the editor's palette is mistaken for at a glance.
-constexpr Rgb kFrameGrey{128, 128, 128};
-constexpr Rgb kLabelBackground{0, 0, 0};
-constexpr Rgb kNameColour{255, 255, 255};
 constexpr Rgb kCountColour{190, 190, 190};
 constexpr Rgb kLegendBackground{24, 24, 24};
-constexpr int kFontPixels = 10;  // at scale 1
-constexpr int kNameLines = 2;
 constexpr int kPlacelessLines = 2;  // each finding without a cell
 
-// The levels' bytes, each read again when it is drawn; standard input is read only once.
 std::string PelletCount(unsigned n) {
   return std::to_string(n) + (n == 1 ? " pellet" : " pellets");
 }
@@ -64,7 +58,7 @@ class SheetWriter {
     band_.width = layout.width;
     band_.height = layout.CellHeight();
     band_.pixels.resize(static_cast<std::size_t>(band_.width) * band_.height * 3);
-    GreyRows(kSheetFrame);
+    GreyRows(kFrameWidth);
   }
 
   // The level in the model into the next place.
@@ -73,7 +67,7 @@ class SheetWriter {
     if (column == 0) FillRows(band_.pixels, kFrameGrey);
     ComposeFrame();
     const CheckReport report = CheckLevel();
-    const int left = kSheetFrame + column * (layout_.picture_width + kSheetFrame);
+    const int left = kFrameWidth + column * (layout_.picture_width + kFrameWidth);
     DrawArea(Buffer, layout_.area, options_.scale, options_.aspect,
              options_.findings ? MarksOf(report) : std::vector<CellMark>{}, band_, left, 0);
     Paste(font_.Draw(Label(file, report), layout_.picture_width, kLabelBackground), band_, left,
@@ -88,7 +82,7 @@ class SheetWriter {
         Legend(font_, layout_.kinds, layout_.width, options_.scale, kLegendBackground);
     for (int y = 0; y < legend.height; ++y)
       png_.Row(legend.pixels.data() + static_cast<std::size_t>(y) * legend.width * 3);
-    if (legend.height > 0) GreyRows(kSheetFrame);
+    if (legend.height > 0) GreyRows(kFrameWidth);
     png_.Finish();
     out_.Finish();
   }
@@ -116,7 +110,7 @@ class SheetWriter {
   void EndBand() {
     for (int y = 0; y < band_.height; ++y)
       png_.Row(band_.pixels.data() + static_cast<std::size_t>(y) * band_.width * 3);
-    GreyRows(kSheetFrame);
+    GreyRows(kFrameWidth);
   }
 
   void GreyRows(int n) {
@@ -143,38 +137,24 @@ int WriteSheet(const Run& run, const std::vector<std::string>& files, const Shee
   Edit_Y = 1;
   Current = 0;
   LevelReader levels(run);
-  // Every level is read once before the picture begins: its area, and the room its label needs.
-  int last_column = kColumns, placeless = 0;
-  KindSet kinds = 0;
-  // Every level that cannot be read is named, as the other commands do, and then nothing is
-  // written.
-  const int status = ForEachInput(run, files, [&](const std::string& file) {
-    levels.Load(file);
-    last_column = std::max(last_column, LastMarkerColumn());
-    if (!options.findings) return 0;
-    const CheckReport report = CheckLevel();
-    kinds |= KindsOf(report);
-    placeless = std::max(
-        placeless, static_cast<int>(std::count_if(report.findings.begin(), report.findings.end(),
-                                                  [](const Finding& f) { return !f.cell; })));
-    return 0;
-  });
-  if (status != 0) return status;
-  const LabelFont font(kFontPixels * options.scale);
+  // Each level's area, and the room its label needs.
+  const std::optional<LevelSurvey> survey = SurveyLevels(run, levels, files, options.findings);
+  if (!survey) return 2;
+  const LabelFont font(kLabelPixels * options.scale, run.err);
   Layout layout{};
-  layout.area = options.screen ? ScreenArea() : LevelArea(last_column);
+  layout.area = options.screen ? ScreenArea() : LevelArea(survey->last_column);
   layout.columns = std::min(options.columns, static_cast<int>(files.size()));
   layout.rows = (static_cast<int>(files.size()) + layout.columns - 1) / layout.columns;
   layout.picture_width = PictureWidth(layout.area, options.scale);
   layout.picture_height = PictureHeight(layout.area, options.scale, options.aspect);
-  layout.placeless_lines = placeless;
-  layout.label_height = font.LineHeight() * (kNameLines + 1 + kPlacelessLines * placeless);
-  layout.kinds = kinds;
-  layout.width = kSheetFrame + layout.columns * (layout.picture_width + kSheetFrame);
+  layout.placeless_lines = survey->placeless;
+  layout.label_height = font.LineHeight() * (kNameLines + 1 + kPlacelessLines * survey->placeless);
+  layout.kinds = survey->kinds;
+  layout.width = kFrameWidth + layout.columns * (layout.picture_width + kFrameWidth);
   const int legend_height =
-      Legend(font, kinds, layout.width, options.scale, kLegendBackground).height;
-  layout.height = kSheetFrame + layout.rows * (layout.CellHeight() + kSheetFrame) +
-                  (legend_height > 0 ? legend_height + kSheetFrame : 0);
+      Legend(font, layout.kinds, layout.width, options.scale, kLegendBackground).height;
+  layout.height = kFrameWidth + layout.rows * (layout.CellHeight() + kFrameWidth) +
+                  (legend_height > 0 ? legend_height + kFrameWidth : 0);
 
   // Told only once the picture is written.
   std::ostringstream places;

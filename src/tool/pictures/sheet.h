@@ -25,7 +25,4 @@ struct SheetOptions {
 int WriteSheet(const Run& run, const std::vector<std::string>& files, const SheetOptions& options,
                const std::string& output);
 
-// The frame's width between and around the pictures, in pixels.
-inline constexpr int kSheetFrame = 2;
-
 }  // namespace tavro::level_tool
