@@ -93,19 +93,34 @@ Json TilesetJson(const TiledTileset& t, int tile_width, int tile_height) {
       one["properties"] = {{{"name", "code"}, {"type", "int"}, {"value", tile.code}}};
     tiles.push_back(std::move(one));
   }
-  return {{"firstgid", t.first_gid},
-          {"name", t.name},
-          {"tilewidth", tile_width},
-          {"tileheight", tile_height},
-          {"tilecount", t.tile_count.value_or(0)},
-          {"columns", t.columns},
-          {"image", t.image},
-          {"imagewidth", t.image_width},
-          {"imageheight", t.image_height},
-          {"margin", 0},
-          {"spacing", 0},
-          {"backgroundcolor", t.background},
-          {"tiles", std::move(tiles)}};
+  Json wang_sets = Json::array();
+  for (const TiledWangSet& w : t.wang_sets) {
+    Json wang_tiles = Json::array();
+    for (const TiledWangTile& tile : w.tiles)
+      wang_tiles.push_back({{"tileid", tile.id}, {"wangid", tile.wang_id}});
+    wang_sets.push_back(
+        {{"name", w.name},
+         {"type", "edge"},
+         {"tile", w.tile},
+         {"colors",
+          {{{"name", w.color_name}, {"color", w.color}, {"tile", w.tile}, {"probability", 1}}}},
+         {"wangtiles", std::move(wang_tiles)}});
+  }
+  Json tileset = {{"firstgid", t.first_gid},
+                  {"name", t.name},
+                  {"tilewidth", tile_width},
+                  {"tileheight", tile_height},
+                  {"tilecount", t.tile_count.value_or(0)},
+                  {"columns", t.columns},
+                  {"image", t.image},
+                  {"imagewidth", t.image_width},
+                  {"imageheight", t.image_height},
+                  {"margin", 0},
+                  {"spacing", 0},
+                  {"backgroundcolor", t.background},
+                  {"tiles", std::move(tiles)}};
+  if (!wang_sets.empty()) tileset["wangsets"] = std::move(wang_sets);
+  return tileset;
 }
 
 // The dumped text with each CSV tile layer's placeholder replaced by its numbers, one row a
