@@ -46,6 +46,8 @@ Commands:
         write a static page of the levels, their pictures and files
   recover --list | NAME [-o FILE.RAW] | --discard NAME
         list, restore or remove the editor's copies of unsaved levels
+  install-tiled [--force]
+        link the Tiled extension that opens and saves levels into Tiled's folder
 
 Without -o, a command writes beside its file, under the file's name with the
 new extension: NAME.RAW gives NAME.LEV, NAME.png, NAME.tmx or NAME.json, and
