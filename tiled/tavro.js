@@ -1,7 +1,7 @@
 /*
  * Tavro levels in Tiled: File > Open takes NAME.RAW, and Save writes NAME.RAW and its
  * NAME.LEV. The extension knows nothing of the level files themselves: tavro-level turns
- * the level into a TMX map on the way in and the map back into the level on the way out, so
+ * the level into a TMX map on the way in and the map back into both files on the way out, so
  * a map that holds no level is refused with tavro-level's own reason and nothing is written.
  *
  * tavro-level is found on PATH, or where the environment variable TAVRO_LEVEL says.
@@ -43,19 +43,32 @@ function runTool(args, map) {
   }
 }
 
-// A private folder for one call, and the map's name in it, after the level's.
+// Where one call's map goes, named after the level. The user's runtime folder is private
+// to the user, so a folder of ours in it is made once and kept, and each call's files get
+// names of their own; without one, each call makes a private folder with mktemp.
 function scratch(fileName) {
-  var folder = run("mktemp", ["-d", "-t", "tavro-tiled.XXXXXXXX"],
-                   "mktemp cannot be run, so there is no folder for the map").trim();
   var base = FileInfo.completeBaseName(fileName) || "level";
-  return { folder: folder, map: folder + "/" + base + ".tmx", tiles: folder + "/" + base + "-tiles.png" };
+  var runtime = new Process().getEnv("XDG_RUNTIME_DIR");
+  var folder = "";
+  var name;
+  if (runtime && File.exists(runtime)) {
+    var ours = runtime + "/tavro-tiled";
+    if (!File.exists(ours) && !File.makePath(ours)) throw new Error("cannot make " + ours);
+    name = ours + "/" + base + "-" + Date.now().toString(36) + Math.random().toString(36).slice(2);
+  } else {
+    folder = run("mktemp", ["-d", "-t", "tavro-tiled.XXXXXXXX"],
+                 "mktemp cannot be run, so there is no folder for the map").trim();
+    name = folder + "/" + base;
+  }
+  return { folder: folder, map: name + ".tmx", tiles: name + "-tiles.png" };
 }
 
-// Removes what the call left in its folder, then the folder, which must then be empty.
+// Removes the call's files, and the folder it made for them.
 function clean(where) {
-  var entries = File.directoryEntries(where.folder, File.Files | File.Hidden | File.NoDotAndDotDot);
-  for (var i = 0; i < entries.length; ++i) File.remove(where.folder + "/" + entries[i]);
-  run("rmdir", ["--", where.folder], "rmdir cannot be run");
+  [where.map, where.tiles].forEach(function (file) {
+    if (File.exists(file)) File.remove(file);
+  });
+  if (where.folder) run("rmdir", ["--", where.folder], "rmdir cannot be run");
 }
 
 // The tile set's picture that the extension carries, so that a map opened here and saved
@@ -108,8 +121,8 @@ function write(map, fileName) {
     var error = tiled.mapFormat("tmx").write(map, where.map);
     if (error) return told(error);
     var shown = FileInfo.fileName(fileName);
-    runTool(["from-tmx", where.map, "-o", fileName], { temporary: where.map, shown: shown });
-    runTool(["export", fileName], { temporary: where.map, shown: shown });
+    runTool(["from-tmx", where.map, "-o", fileName, "--export"],
+            { temporary: where.map, shown: shown });
     return "";
   } catch (e) {
     return told(e.message);

@@ -259,7 +259,8 @@ Example:
   tavro-level to-json LEVEL1.RAW -o maps/level1.json
 )HELP";
 
-constexpr std::string_view kFromTmxHelp = R"HELP(Usage: tavro-level from-tmx FILE.tmx [-o NAME.RAW]
+constexpr std::string_view kFromTmxHelp =
+    R"HELP(Usage: tavro-level from-tmx FILE.tmx [-o NAME.RAW] [--export]
 
 Writes the binary level file, 450 bytes, of a Tiled map, as the editor saves
 it: from-tmx reads the TMX format, from-json Tiled's JSON format. The map must
@@ -288,6 +289,7 @@ so is a tile set file.
 Options:
   -o, --output NAME.RAW  the level file to write (default: FILE.RAW beside
                          FILE.tmx)
+      --export           also write NAME.LEV beside NAME.RAW, as export does
   -h, --help             show this help
 
 Example:
@@ -295,7 +297,7 @@ Example:
 )HELP";
 
 constexpr std::string_view kFromJsonHelp =
-    R"HELP(Usage: tavro-level from-json FILE.json [-o NAME.RAW]
+    R"HELP(Usage: tavro-level from-json FILE.json [-o NAME.RAW] [--export]
 
 Writes the binary level file, 450 bytes, of a Tiled map, as the editor saves
 it: from-tmx reads the TMX format, from-json Tiled's JSON format. The map must
@@ -326,6 +328,7 @@ from-json reads maps named FILE.json or FILE.tmj.
 Options:
   -o, --output NAME.RAW  the level file to write (default: FILE.RAW beside
                          FILE.json or FILE.tmj)
+      --export           also write NAME.LEV beside NAME.RAW, as export does
   -h, --help             show this help
 
 Example:

@@ -55,14 +55,20 @@ class TiledExtension : public ::testing::Test {
     std::vector<std::string> argv = {kTiled};
     argv.insert(argv.end(), args.begin(), args.end());
     ProcessResult result = RunProcess(argv, options);
-    // Each call's private folder is gone after it, whatever became of the call. (Tiled
-    // keeps a lock file there of its own.)
+    // Each call's files are gone after it, whatever became of the call: from the folder kept
+    // in the runtime folder, and the private folder made where there is none. (Tiled keeps a
+    // lock file of its own in the temporary folder.)
+    const std::filesystem::path kept = std::filesystem::path(home.path()) / "tavro-tiled";
+    if (std::filesystem::exists(kept)) {
+      EXPECT_TRUE(std::filesystem::is_empty(kept)) << args.back();
+    }
     for (const std::string& left : tmp.Entries())
       EXPECT_FALSE(left.starts_with("tavro-tiled.")) << args.back() << " left " << left;
     return result;
   }
-  void TiledOk(const std::vector<std::string>& args) {
-    const ProcessResult result = Tiled(args);
+  void TiledOk(const std::vector<std::string>& args,
+               const std::map<std::string, std::optional<std::string>>& env = {}) {
+    const ProcessResult result = Tiled(args, env);
     ASSERT_EQ(result.status, 0) << result.out << result.err;
   }
   void Tool(const std::vector<std::string>& args) {
@@ -97,7 +103,8 @@ TEST_F(TiledExtension, EveryExampleOpensAsItsMapAndSavesAsItsFiles) {
     EXPECT_EQ(opened["tilesets"][0]["wangsets"], ours["tilesets"][0]["wangsets"]);
     EXPECT_EQ(opened["tilesets"][0]["wangsets"].size(), 2u);
     // The picture is the extension's own, which outlives the call's private folder.
-    const std::filesystem::path picture = std::filesystem::path(dir.path()) / opened["tilesets"][0]["image"].get<std::string>();
+    const std::filesystem::path picture =
+        std::filesystem::path(dir.path()) / opened["tilesets"][0]["image"].get<std::string>();
     EXPECT_EQ(picture.filename(), "tavro-tiles.png");
     EXPECT_EQ(ReadBytes(picture), ReadBytes(dir / "ours-tiles.png"));
 
@@ -105,6 +112,21 @@ TEST_F(TiledExtension, EveryExampleOpensAsItsMapAndSavesAsItsFiles) {
     EXPECT_EQ(ReadBytes(dir / "SAVED.RAW"), raw);
     EXPECT_EQ(ReadBytes(dir / "SAVED.LEV"), ReadBytes(kExamples + name + ".LEV"));
   }
+  // The calls went through the folder kept in the runtime folder.
+  EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(home.path()) / "tavro-tiled"));
+}
+
+// Without a runtime folder, each call makes a private folder of its own and removes it.
+TEST_F(TiledExtension, WithoutARuntimeFolderEachCallHasAFolderOfItsOwn) {
+  const std::string raw = *ReadBytes(kExamples + "LEVEL2.RAW");
+  WriteBytes(dir / "L.RAW", raw);
+  const std::map<std::string, std::optional<std::string>> no_runtime = {
+      {"XDG_RUNTIME_DIR", std::nullopt}};
+  TiledOk({"--export-map", "tmx", "L.RAW", "opened.tmx"}, no_runtime);
+  TiledOk({"--export-map", "tavro", "opened.tmx", "SAVED.RAW"}, no_runtime);
+  EXPECT_EQ(ReadBytes(dir / "SAVED.RAW"), raw);
+  EXPECT_EQ(ReadBytes(dir / "SAVED.LEV"), ReadBytes(kExamples + "LEVEL2.LEV"));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(home.path()) / "tavro-tiled"));
 }
 
 // A map that holds no level is refused with tavro-level's reason, and the level and .LEV
@@ -186,8 +208,9 @@ TEST_F(TiledExtension, WithoutTheToolTiledSaysWhereItLooked) {
     EXPECT_NE(open.err.find(line + "\n"), std::string::npos) << open.err;
     EXPECT_FALSE(std::filesystem::exists(dir / "OUT.tmx"));
   }
-  const ProcessResult named = Tiled({"--export-map", "tavro", "L.tmx", "OUT.RAW"},
-                                    {{"PATH", "/usr/bin:/bin"}, {"TAVRO_LEVEL", TAVRO_LEVEL_BINARY}});
+  const ProcessResult named =
+      Tiled({"--export-map", "tavro", "L.tmx", "OUT.RAW"},
+            {{"PATH", "/usr/bin:/bin"}, {"TAVRO_LEVEL", TAVRO_LEVEL_BINARY}});
   EXPECT_EQ(named.status, 0) << named.err;
   EXPECT_EQ(ReadBytes(dir / "OUT.RAW"), ReadBytes(dir / "L.RAW"));
 }

@@ -48,7 +48,8 @@ fs::path OurExtension() {
   std::error_code ec;
   const fs::path program = fs::read_symlink("/proc/self/exe", ec);
   if (ec) throw ToolError("cannot find where tavro-level is: " + ec.message());
-  const fs::path folder = (program.parent_path() / TAVRO_TILED_EXTENSION_FROM_BIN).lexically_normal();
+  const fs::path folder =
+      (program.parent_path() / TAVRO_TILED_EXTENSION_FROM_BIN).lexically_normal();
   if (!fs::is_regular_file(folder / "tavro.js", ec))
     throw ToolError("there is no Tiled extension in " + ShownText(folder.string()) +
                     ", where this tavro-level's install puts it");
@@ -63,8 +64,9 @@ fs::path ExtensionFolder() {
     return fs::path(config) / "tiled" / "extensions";
   const char* home = std::getenv("HOME");
   if (home == nullptr || !fs::path(home).is_absolute())
-    throw ToolError("neither XDG_CONFIG_HOME nor HOME names a folder, so there is no Tiled "
-                    "extension folder");
+    throw ToolError(
+        "neither XDG_CONFIG_HOME nor HOME names a folder, so there is no Tiled "
+        "extension folder");
   return fs::path(home) / ".config" / "tiled" / "extensions";
 }
 
@@ -72,7 +74,8 @@ std::string PathText(const fs::path& path) { return ShownText(path.string()); }
 
 // Puts a link to `target` at `link` in one step, replacing the link that is there.
 void ReplaceLink(const fs::path& target, const fs::path& link) {
-  const fs::path fresh = link.parent_path() / (".tavro-link-" + std::to_string(std::random_device{}()));
+  const fs::path fresh =
+      link.parent_path() / (".tavro-link-" + std::to_string(std::random_device{}()));
   std::error_code ec;
   fs::create_directory_symlink(target, fresh, ec);
   if (!ec) fs::rename(fresh, link, ec);
