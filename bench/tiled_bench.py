@@ -111,7 +111,7 @@ def main():
 
         shutil.rmtree(runtime)
 
-    print(f"Tiled {subprocess.run([tiled, '--version'], capture_output=True, text=True, env=env).stdout.strip()}, "
+    print(f"{subprocess.run([tiled, '--version'], capture_output=True, text=True, env=env).stdout.strip()}, "
           f"{os.path.basename(args.level)}, medians of {args.runs} runs (range)")
     print()
     print("| figure | through the extension | the same map as TMX | ratio | target | met |")
