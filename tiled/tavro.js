@@ -9,23 +9,35 @@
 
 var kSetting = "TAVRO_LEVEL";
 
-// The tool's program and how it was found, for the one line that says it cannot be run.
+// The tool's program, and what to say when it does not run: where it was looked for, or that
+// what was found there did not run to its end.
 function tool() {
-  var named = new Process().getEnv(kSetting);
+  var env = new Process();
+  var named = env.getEnv(kSetting);
   if (named)
     return { program: named, missing: kSetting + " names " + named +
              ", which cannot be run; set it to tavro-level's path, or unset it to use PATH" };
+  var path = env.getEnv("PATH").split(":");
+  for (var i = 0; i < path.length; ++i) {
+    var found = (path[i] || ".") + "/tavro-level";
+    if (File.exists(found)) return { program: found, missing: "" };
+  }
   return { program: "tavro-level", missing: "tavro-level is not on PATH; install it, " +
            "or set " + kSetting + " to its path" };
 }
 
-// Runs a program to its end: what it printed, or an Error with its message.
+// Runs a program to its end: what it printed, or an Error with its message. Tiled gives
+// -1 both for a program that cannot be started and for one that crashed.
 function run(program, args, missing) {
   var p = new Process();
   var status = p.exec(program, args, false);
   var out = p.readStdOut();
   var err = p.readStdErr();
-  if (status === -1) throw new Error(missing);
+  if (status === -1) {
+    if (File.exists(program) || !missing)
+      throw new Error(program + " did not run to its end: it crashed, or cannot be started");
+    throw new Error(missing);
+  }
   if (status !== 0) {
     var line = err.split("\n")[0] || out.split("\n")[0] || program + " ended with status " + status;
     throw new Error(line);
@@ -104,10 +116,12 @@ function told(message) {
   return message;
 }
 
+// File names go after "--" or in "--output=", so that none is taken for an option.
 function read(fileName) {
   var where = scratch(fileName);
   try {
-    runTool(["to-tmx", fileName, "-o", where.map], { temporary: where.map, shown: "" });
+    runTool(["to-tmx", "--output=" + where.map, "--", fileName],
+            { temporary: where.map, shown: "" });
     pointAtOurPicture(where);
     return tiled.mapFormat("tmx").read(where.map);
   } finally {
@@ -116,18 +130,19 @@ function read(fileName) {
 }
 
 function write(map, fileName) {
-  var where = scratch(fileName);
+  var where = null;
   try {
+    where = scratch(fileName);
     var error = tiled.mapFormat("tmx").write(map, where.map);
     if (error) return told(error);
     var shown = FileInfo.fileName(fileName);
-    runTool(["from-tmx", where.map, "-o", fileName, "--export"],
+    runTool(["from-tmx", "--output=" + fileName, "--export", "--", where.map],
             { temporary: where.map, shown: shown });
     return "";
   } catch (e) {
     return told(e.message);
   } finally {
-    clean(where);
+    if (where) clean(where);
   }
 }
 

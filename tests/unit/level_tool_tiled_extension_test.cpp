@@ -116,6 +116,16 @@ TEST_F(TiledExtension, EveryExampleOpensAsItsMapAndSavesAsItsFiles) {
   EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(home.path()) / "tavro-tiled"));
 }
 
+// A level whose name starts with '-' is still a file to the tool, never an option.
+TEST_F(TiledExtension, ANameThatLooksLikeAnOptionIsAFile) {
+  const std::string raw = *ReadBytes(kExamples + "LEVEL1.RAW");
+  WriteBytes(dir / "-o.RAW", raw);
+  TiledOk({"--export-map", "tmx", "--", "-o.RAW", "opened.tmx"});
+  TiledOk({"--export-map", "tavro", "--", "opened.tmx", "--export.RAW"});
+  EXPECT_EQ(ReadBytes(dir / "--export.RAW"), raw);
+  EXPECT_EQ(ReadBytes(dir / "--export.LEV"), ReadBytes(kExamples + "LEVEL1.LEV"));
+}
+
 // Without a runtime folder, each call makes a private folder of its own and removes it.
 TEST_F(TiledExtension, WithoutARuntimeFolderEachCallHasAFolderOfItsOwn) {
   const std::string raw = *ReadBytes(kExamples + "LEVEL2.RAW");
@@ -190,12 +200,17 @@ TEST_F(TiledExtension, WithoutTheToolTiledSaysWhereItLooked) {
   WriteBytes(dir / "L.RAW", *ReadBytes(kExamples + "LEVEL1.RAW"));
   TiledOk({"--export-map", "tmx", "L.RAW", "L.tmx"});
   const std::string missing = dir / "no-such-tool";
+  const std::string crashing = dir / "crashing-tool";
+  WriteBytes(crashing, "#!/bin/sh\nkill -SEGV $$\n");
+  std::filesystem::permissions(crashing, std::filesystem::perms::owner_all);
   const std::pair<std::map<std::string, std::optional<std::string>>, std::string> cases[] = {
       {{{"PATH", "/usr/bin:/bin"}},
        "tavro-level is not on PATH; install it, or set TAVRO_LEVEL to its path"},
       {{{"TAVRO_LEVEL", missing}},
        "TAVRO_LEVEL names " + missing +
            ", which cannot be run; set it to tavro-level's path, or unset it to use PATH"},
+      {{{"TAVRO_LEVEL", crashing}},
+       crashing + " did not run to its end: it crashed, or cannot be started"},
   };
   for (const auto& [env, line] : cases) {
     SCOPED_TRACE(line);
