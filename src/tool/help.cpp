@@ -289,7 +289,7 @@ so is a tile set file.
 Options:
   -o, --output NAME.RAW  the level file to write (default: FILE.RAW beside
                          FILE.tmx)
-      --export           also write NAME.LEV beside NAME.RAW, as export does
+  --export               also write NAME.LEV beside NAME.RAW, as export does
   -h, --help             show this help
 
 Example:
@@ -328,7 +328,7 @@ from-json reads maps named FILE.json or FILE.tmj.
 Options:
   -o, --output NAME.RAW  the level file to write (default: FILE.RAW beside
                          FILE.json or FILE.tmj)
-      --export           also write NAME.LEV beside NAME.RAW, as export does
+  --export               also write NAME.LEV beside NAME.RAW, as export does
   -h, --help             show this help
 
 Example:

@@ -116,6 +116,7 @@ OTHER_SHELLS = [
     ("tavro-level check LEVEL1.RAW --format ", ["text", "json"], ["LEVEL1.RAW"]),
     ("tavro-level install-tiled ", [], ["LEVEL1.RAW", "notes.txt", "sets"]),
     ("tavro-level install-tiled --f", ["--force"], []),
+    ("tavro-level from-tmx map.tmx --ex", ["--export"], []),
 ]
 
 # A value after '=' in the option's own word: what each shell offers for it.

@@ -31,7 +31,8 @@ message names where it led; a file or folder of its own there is never
 touched.
 
 Options:
-  --force  replace a link that leads elsewhere
+  --force     replace a link that leads elsewhere
+  -h, --help  show this help
 
 Exit status:
   0  the link is in place
