@@ -26,8 +26,9 @@ if [ "$mode" = test ] || [ "$mode" = bench ]; then
     x11-xkb-utils)
   # Real desktops: three window managers, and a Wayland compositor that runs in an X window.
   packages+=(openbox icewm fluxbox weston)
-  # The general tile editor: tavro-level's maps are checked against it, run headless, and
-  # the whole-program benchmarks measure the editor beside it.
+  # The general tile editor: tavro-level's maps and the extension that opens and saves levels
+  # in it are checked against it, run headless; the whole-program benchmarks measure the
+  # editor beside it, and bench/tiled_bench.py the extension.
   packages+=(tiled)
   # tavro-level's text diffs through the real git, and a terminal for its standard output.
   packages+=(git bsdutils)

@@ -65,6 +65,8 @@ function __tavro_level_args
                 return
             end
     end
+    # A usage line that names nothing in capitals (install-tiled) takes no file.
+    string match -qr -- ' [A-Z]+([. ]|$)' $usage[1]; or return
     set kind (string lower -- $kind)
     test "$kind" = json; and set kind 'json|tmj'
     for file in $token*

@@ -115,6 +115,7 @@ constexpr auto kSourceFiles = std::to_array<std::string_view>({
     "tool/pictures/level_survey.cpp",
     "posix/posix_module.cpp",
     "tool/pictures/label_drawer.cpp",
+    "tool/maps/tiled_extension.cpp",
 });
 
 bool EndsWithPath(std::string_view path, std::string_view tail) {

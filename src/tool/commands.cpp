@@ -16,6 +16,7 @@
 #include "tool/git/merge_commands.h"
 #include "tool/help.h"
 #include "tool/maps/map_commands.h"
+#include "tool/maps/tiled_extension.h"
 #include "tool/maps/tiled_json.h"
 #include "tool/maps/tmx.h"
 #include "tool/pictures/gallery.h"
@@ -64,9 +65,9 @@ const std::vector<Command>& Commands() {
        [](const Run& r) { return ToMaps(r, ".tmx", WriteTmx); }, kToTmxHelp},
       {"to-json", {kOutput, kEncoding, kTileset, kWorld, kColumns, kSort}, Inputs::kMany, {},
        [](const Run& r) { return ToMaps(r, ".json", WriteTiledJson); }, kToJsonHelp},
-      {"from-tmx", {kOutput}, Inputs::kOne, {},
+      {"from-tmx", {kOutput, {"export", 0, false}}, Inputs::kOne, {},
        [](const Run& r) { return FromMap(r, {".tmx"}, ReadTmx); }, kFromTmxHelp},
-      {"from-json", {kOutput}, Inputs::kOne, {},
+      {"from-json", {kOutput, {"export", 0, false}}, Inputs::kOne, {},
        [](const Run& r) { return FromMap(r, {".json", ".tmj"}, ReadTiledJson); }, kFromJsonHelp},
       {"text", {kOutput}, Inputs::kOne, {}, Text, kTextHelp},
       {"from-text", {kOutput}, Inputs::kOne, {}, FromText, kFromTextHelp},
@@ -79,6 +80,8 @@ const std::vector<Command>& Commands() {
       {"gallery", {kOutput, kSort}, Inputs::kMany, {}, Gallery, kGalleryHelp},
       {"recover", {{"list", 0, false}, {"discard", 0, false}, kOutput}, Inputs::kOwn, {},
        [](const Run& r) { return Recover(r.line, r.out); }, RecoverHelp()},
+      {"install-tiled", {{"force", 0, false}}, Inputs::kOwn, {}, InstallTiled,
+       InstallTiledHelp()},
   };
   // clang-format on
   return commands;

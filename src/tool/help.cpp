@@ -46,6 +46,8 @@ Commands:
         write a static page of the levels, their pictures and files
   recover --list | NAME [-o FILE.RAW] | --discard NAME
         list, restore or remove the editor's copies of unsaved levels
+  install-tiled [--force]
+        link the Tiled extension that opens and saves levels into Tiled's folder
 
 Without -o, a command writes beside its file, under the file's name with the
 new extension: NAME.RAW gives NAME.LEV, NAME.png, NAME.tmx or NAME.json, and
@@ -257,7 +259,8 @@ Example:
   tavro-level to-json LEVEL1.RAW -o maps/level1.json
 )HELP";
 
-constexpr std::string_view kFromTmxHelp = R"HELP(Usage: tavro-level from-tmx FILE.tmx [-o NAME.RAW]
+constexpr std::string_view kFromTmxHelp =
+    R"HELP(Usage: tavro-level from-tmx FILE.tmx [-o NAME.RAW] [--export]
 
 Writes the binary level file, 450 bytes, of a Tiled map, as the editor saves
 it: from-tmx reads the TMX format, from-json Tiled's JSON format. The map must
@@ -286,6 +289,7 @@ so is a tile set file.
 Options:
   -o, --output NAME.RAW  the level file to write (default: FILE.RAW beside
                          FILE.tmx)
+  --export               also write NAME.LEV beside NAME.RAW, as export does
   -h, --help             show this help
 
 Example:
@@ -293,7 +297,7 @@ Example:
 )HELP";
 
 constexpr std::string_view kFromJsonHelp =
-    R"HELP(Usage: tavro-level from-json FILE.json [-o NAME.RAW]
+    R"HELP(Usage: tavro-level from-json FILE.json [-o NAME.RAW] [--export]
 
 Writes the binary level file, 450 bytes, of a Tiled map, as the editor saves
 it: from-tmx reads the TMX format, from-json Tiled's JSON format. The map must
@@ -324,6 +328,7 @@ from-json reads maps named FILE.json or FILE.tmj.
 Options:
   -o, --output NAME.RAW  the level file to write (default: FILE.RAW beside
                          FILE.json or FILE.tmj)
+  --export               also write NAME.LEV beside NAME.RAW, as export does
   -h, --help             show this help
 
 Example:

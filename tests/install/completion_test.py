@@ -114,6 +114,9 @@ OTHER_SHELLS = [
     ("tavro-level export LEVEL1.RAW -o ", ["notes.txt", "LEVEL1.LEV"], []),
     ("tavro-level sheet LEVEL1.RAW --sort ", ["natural", "given"], ["LEVEL1.RAW"]),
     ("tavro-level check LEVEL1.RAW --format ", ["text", "json"], ["LEVEL1.RAW"]),
+    ("tavro-level install-tiled ", [], ["LEVEL1.RAW", "notes.txt", "sets"]),
+    ("tavro-level install-tiled --f", ["--force"], []),
+    ("tavro-level from-tmx map.tmx --ex", ["--export"], []),
 ]
 
 # A value after '=' in the option's own word: what each shell offers for it.
@@ -206,6 +209,9 @@ class CompletionTest(unittest.TestCase):
         self.assertEqual(complete("tavro-level check LEVEL1.RAW ", self.cwd), raw)
         self.assertEqual(complete("tavro-level from-tmx ", self.cwd), ["map.tmx", "sets"])
         self.assertEqual(complete("tavro-level from-json ", self.cwd), ["map.json", "sets"])
+        # A command that takes no file offers its options alone.
+        self.assertEqual(complete("tavro-level install-tiled ", self.cwd), [])
+        self.assertEqual(complete("tavro-level install-tiled --f", self.cwd), ["--force"])
 
     def test_options_come_from_the_commands_help(self):
         self.assertEqual(complete("tavro-level render LEVEL1.RAW --sc", self.cwd), ["--scale"])

@@ -25,7 +25,8 @@ for path in ./usr/bin/tavro ./usr/bin/tavro-level ./usr/lib/tavro/modules/tavro-
     ./usr/share/icons/hicolor/48x48/apps/tavro.png ./usr/share/icons/hicolor/64x64/apps/tavro.png \
     ./usr/share/icons/hicolor/128x128/apps/tavro.png \
     ./usr/share/icons/hicolor/256x256/apps/tavro.png ./usr/share/applications/tavro.desktop \
-    ./usr/share/metainfo/org.example.tavro.metainfo.xml; do
+    ./usr/share/metainfo/org.example.tavro.metainfo.xml \
+    ./usr/share/tavro/tiled/tavro/tavro.js ./usr/share/tavro/tiled/tavro/tavro-tiles.png; do
   grep -qxF "$path" <<<"$contents" || fail "the package lacks $path"
 done
 depends=$(dpkg-deb --field "$deb" Depends)
@@ -62,4 +63,9 @@ for page in tavro tavro-level; do
   zcat "$root/usr/share/man/man1/$page.1.gz" | head -n 1 | grep -qF "\"Tavro $release\"" ||
     fail "$page.1 is not of version $release"
 done
+# The unpacked tool links the extension it came with, wherever it was unpacked.
+said=$(XDG_CONFIG_HOME="$work/config" "$root/usr/bin/tavro-level" install-tiled) ||
+  fail "install-tiled: $said"
+[ "$(readlink "$work/config/tiled/extensions/tavro")" = "$root/usr/share/tavro/tiled/tavro" ] ||
+  fail "install-tiled linked $(readlink "$work/config/tiled/extensions/tavro")"
 echo "package $(basename "$deb"): contents, Depends, lintian and the unpacked programs are right"

@@ -446,6 +446,14 @@ TEST(LevelToolMaps, FromMapRefusalsNameTheMapAndWriteNothing) {
        "parsing value - invalid literal; last read: \"<\"\n"},
       {{"from-tmx", "good.tmx", "-o", "good.tmx"},
        "tavro-level: good.tmx: is the input file; give another name with -o\n"},
+      {{"from-tmx", "bad.tmx", "-o", "OLD.RAW", "--export"},
+       "tavro-level: bad.tmx: the map is 21 x 22 tiles; a level is 20 x 22\n"},
+      {{"from-tmx", "good.tmx", "-o", "-", "--export"},
+       "tavro-level: from-tmx: --export names NAME.LEV after the level file, which must then "
+       "be NAME.RAW, not \"-\"\nTry 'tavro-level from-tmx --help'.\n"},
+      {{"from-json", "good.json", "-o", "OLD.bin", "--export"},
+       "tavro-level: from-json: --export names NAME.LEV after the level file, which must then "
+       "be NAME.RAW, not \"OLD.bin\"\nTry 'tavro-level from-json --help'.\n"},
   };
   for (const Case& c : cases) {
     const auto result = RunLevelTool(c.args, dir.path());
@@ -454,6 +462,27 @@ TEST(LevelToolMaps, FromMapRefusalsNameTheMapAndWriteNothing) {
     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"L.RAW", "OLD.RAW", "bad.tmx", "folder.tmx",
                                                        "good-tiles.png", "good.tmx"}));
     EXPECT_EQ(ReadBytes(dir / "OLD.RAW"), "old");
+  }
+}
+
+// --export gives the level's source file in the same call, as export writes it.
+TEST(LevelToolMaps, FromMapWithExportWritesTheSourceFileBesideTheLevel) {
+  TempDir dir;
+  WriteBytes(dir / "L.RAW", Maze());
+  ASSERT_EQ(RunLevelTool({"export", "L.RAW"}, dir.path()).status, 0);
+  for (const char* format : {"tmx", "json"}) {
+    SCOPED_TRACE(format);
+    const std::string map = std::string("map.") + format;
+    ASSERT_EQ(RunLevelTool({std::string("to-") + format, "L.RAW", "-o", map}, dir.path()).status,
+              0);
+    for (const char* out : {"OUT.RAW", "lower.raw"}) {
+      const auto result =
+          RunLevelTool({std::string("from-") + format, map, "-o", out, "--export"}, dir.path());
+      ASSERT_EQ(result.status, 0) << result.err;
+      const std::string stem = std::string(out).substr(0, std::string(out).size() - 4);
+      EXPECT_EQ(ReadBytes(dir / out), Maze());
+      EXPECT_EQ(ReadBytes(dir / (stem + ".LEV")), ReadBytes(dir / "L.LEV"));
+    }
   }
 }
 

@@ -14,6 +14,7 @@
 #include "support/level_tool_process.h"
 #include "support/png_file.h"
 #include "support/tool_levels.h"
+#include "support/wang_walls.h"
 #include "tool/maps/layer_data.h"
 
 namespace tavro {
@@ -176,6 +177,34 @@ TEST_F(LevelToolTiled, ASharedTileSetWithTheTilesCodesAndKinds) {
   Tool({"to-json", "A.RAW", "-o", "own.json"});
   EXPECT_EQ(ReadJson("own.json")["tilesets"][0]["tiles"], tileset["tiles"]);
   EXPECT_EQ(ReadJson("own.json")["tilesets"][0]["backgroundcolor"], "#000000");
+}
+
+// Tiled's own reading of the Wang sets, from a TSX and from the tile set inside a JSON map,
+// gives every wall of the example levels its piece.
+TEST_F(LevelToolTiled, TiledReadsTheWangSetsThatGiveEachWallItsPiece) {
+  const std::string examples = std::string(TAVRO_SOURCE_DIR) + "/examples/";
+  WriteBytes(dir / "L.RAW", *ReadBytes(examples + "LEVEL1.RAW"));
+  Tool({"to-tmx", "L.RAW", "-o", "L.tmx", "--tileset", "tavro.tsx"});
+  Tool({"to-json", "L.RAW", "-o", "own.json"});
+  ExportTileset("tavro.tsx", "tileset.json");
+  ExportMap("own.json", "own-by-tiled.json");
+  for (const Json& tileset :
+       {ReadJson("tileset.json"), ReadJson("own-by-tiled.json")["tilesets"][0]}) {
+    std::vector<testing::WangSetTiles> sets;
+    for (const Json& w : tileset.at("wangsets")) {
+      EXPECT_EQ(w["type"], "edge");
+      ASSERT_EQ(w["colors"].size(), 1u);
+      testing::WangSetTiles set{w["name"], {}};
+      for (const Json& t : w["wangtiles"]) set.tiles[t["tileid"]] = t["wangid"];
+      sets.push_back(std::move(set));
+    }
+    ASSERT_EQ(sets.size(), 2u);
+    EXPECT_EQ(sets[0].tiles.size() + sets[1].tiles.size(), 21u);  // every wall piece
+    for (const char* level : {"LEVEL1", "LEVEL2", "LEVEL3"})
+      for (const std::string& wrong :
+           testing::WangMismatches(sets, *ReadBytes(examples + level + ".RAW")))
+        ADD_FAILURE() << level << ": " << wrong;
+  }
 }
 
 // The world holds the maps side by side: Tiled's rasterizer draws it as the maps one by one.

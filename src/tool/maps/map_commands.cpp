@@ -3,9 +3,11 @@
 #include <filesystem>
 
 #include "files/binary_level.h"
+#include "files/export_level.h"
 #include "level/level.h"
 #include "tool/common/input.h"
 #include "tool/common/numbers.h"
+#include "tool/common/quote.h"
 #include "tool/common/sort_option.h"
 #include "tool/maps/layer_data.h"
 #include "tool/maps/tileset_file.h"
@@ -152,6 +154,18 @@ int FromMap(const Run& run, std::initializer_list<std::string_view> extensions,
   const std::string out = run.Output(input, MapStem(input, extensions) + ".RAW");
   RefuseBinaryOnTerminal(run, out, "a binary level file is");
   RefuseOverwrite(input, out);
+  // With --export, the source file goes beside the level under its name, as export names it.
+  std::string source;
+  if (run.line.Has("export")) {
+    source = WithoutExtension(out, ".RAW");
+    if (out == kStandardStream || source == out)
+      throw UsageError(run.line_command +
+                       ": --export names NAME.LEV after the level file, which must then be "
+                       "NAME.RAW, not " +
+                       Quoted(out));
+    source += ".LEV";
+    RefuseOverwrite(input, source);
+  }
   const std::string text = ReadMapOrStandardInput(input);
   Naming(ShownInput(input), [&] {
     TiledMap map = read(text);
@@ -160,6 +174,7 @@ int FromMap(const Run& run, std::initializer_list<std::string_view> extensions,
     LevelOfMap(map);
   });
   WriteWithEditor(run, StrFile2, out, SaveLevel);
+  if (!source.empty()) WriteWithEditor(run, StrFile1, source, ExportLevel);
   return 0;
 }
 

@@ -32,6 +32,112 @@ std::string RowsText(const TiledLayer& layer, const std::string& indent) {
 // A whole number as one, so that a point in a cell's middle reads 76 and not 76.0.
 Json Coordinate(double v) { return v == std::floor(v) ? Json(static_cast<long long>(v)) : Json(v); }
 
+Json TileLayerJson(const TiledLayer& layer, std::size_t index) {
+  Json l;
+  l["width"] = layer.width;
+  l["height"] = layer.height;
+  if (layer.encoding == LayerEncoding::kCsv) {
+    l["data"] = RowsPlaceholder(index);
+    return l;
+  }
+  l["encoding"] = "base64";
+  if (const auto compression = CompressionName(layer.encoding); !compression.empty())
+    l["compression"] = compression;
+  l["data"] = EncodeLayer(layer.gids, layer.encoding);
+  return l;
+}
+
+Json ObjectLayerJson(const TiledLayer& layer, int& next_object) {
+  Json l;
+  l["draworder"] = "topdown";
+  Json objects = Json::array();
+  for (const TiledObject& o : layer.objects) {
+    // As Tiled writes them: a tile object with its tile, a point with "point".
+    Json object = {{"id", next_object++}, {"name", o.name}, {"type", ""}};
+    if (o.gid != 0) object["gid"] = o.gid;
+    if (o.point) object["point"] = true;
+    object.update({{"x", Coordinate(o.x)},
+                   {"y", Coordinate(o.y)},
+                   {"width", Coordinate(o.width)},
+                   {"height", Coordinate(o.height)},
+                   {"rotation", 0},
+                   {"visible", true}});
+    objects.push_back(std::move(object));
+  }
+  l["objects"] = std::move(objects);
+  return l;
+}
+
+// The map's layer `index`, its objects numbered on from `next_object`.
+Json LayerJson(const TiledLayer& layer, std::size_t index, int& next_object) {
+  Json l;
+  l["id"] = index + 1;
+  l["name"] = layer.name;
+  l["type"] = layer.type;
+  l.update(layer.type == kTileLayerType ? TileLayerJson(layer, index)
+                                        : ObjectLayerJson(layer, next_object));
+  l["opacity"] = 1;
+  l["visible"] = true;
+  l["x"] = 0;
+  l["y"] = 0;
+  return l;
+}
+
+Json TilesetJson(const TiledTileset& t, int tile_width, int tile_height) {
+  if (!t.source.empty()) return {{"firstgid", t.first_gid}, {"source", t.source}};
+  Json tiles = Json::array();
+  for (const TiledTile& tile : t.tiles) {
+    Json one = {{"id", tile.id}, {"type", tile.type}};
+    // A marker's tile has no code.
+    if (tile.code != 0)
+      one["properties"] = {{{"name", "code"}, {"type", "int"}, {"value", tile.code}}};
+    tiles.push_back(std::move(one));
+  }
+  Json wang_sets = Json::array();
+  for (const TiledWangSet& w : t.wang_sets) {
+    Json wang_tiles = Json::array();
+    for (const TiledWangTile& tile : w.tiles)
+      wang_tiles.push_back({{"tileid", tile.id}, {"wangid", tile.wang_id}});
+    wang_sets.push_back(
+        {{"name", w.name},
+         {"type", "edge"},
+         {"tile", w.tile},
+         {"colors",
+          {{{"name", w.color_name}, {"color", w.color}, {"tile", w.tile}, {"probability", 1}}}},
+         {"wangtiles", std::move(wang_tiles)}});
+  }
+  Json tileset = {{"firstgid", t.first_gid},
+                  {"name", t.name},
+                  {"tilewidth", tile_width},
+                  {"tileheight", tile_height},
+                  {"tilecount", t.tile_count.value_or(0)},
+                  {"columns", t.columns},
+                  {"image", t.image},
+                  {"imagewidth", t.image_width},
+                  {"imageheight", t.image_height},
+                  {"margin", 0},
+                  {"spacing", 0},
+                  {"backgroundcolor", t.background},
+                  {"tiles", std::move(tiles)}};
+  if (!wang_sets.empty()) tileset["wangsets"] = std::move(wang_sets);
+  return tileset;
+}
+
+// The dumped text with each CSV tile layer's placeholder replaced by its numbers, one row a
+// line, indented as the line that holds it.
+std::string LaidOutRows(std::string text, const TiledMap& map) {
+  for (std::size_t i = 0; i < map.layers.size(); ++i) {
+    if (map.layers[i].type != kTileLayerType || map.layers[i].encoding != LayerEncoding::kCsv)
+      continue;
+    const std::string placeholder = "\"" + RowsPlaceholder(i) + "\"";
+    const std::size_t at = text.find(placeholder);
+    const std::size_t line = text.rfind('\n', at) + 1;
+    const std::string indent(text.find_first_not_of(' ', line) - line, ' ');
+    text.replace(at, placeholder.size(), RowsText(map.layers[i], indent));
+  }
+  return text;
+}
+
 using Kind = JsonValue::Kind;
 
 // Reads the map's values, naming in its messages the field it refuses.
@@ -207,90 +313,15 @@ std::string WriteTiledJson(const TiledMap& map) {
   j["nextlayerid"] = map.layers.size() + 1;
   Json layers = Json::array();
   int object_id = 1;
-  for (std::size_t i = 0; i < map.layers.size(); ++i) {
-    const TiledLayer& layer = map.layers[i];
-    Json l;
-    l["id"] = i + 1;
-    l["name"] = layer.name;
-    l["type"] = layer.type;
-    if (layer.type == kTileLayerType) {
-      l["width"] = layer.width;
-      l["height"] = layer.height;
-      if (layer.encoding == LayerEncoding::kCsv) {
-        l["data"] = RowsPlaceholder(i);
-      } else {
-        l["encoding"] = "base64";
-        if (const auto compression = CompressionName(layer.encoding); !compression.empty())
-          l["compression"] = compression;
-        l["data"] = EncodeLayer(layer.gids, layer.encoding);
-      }
-    } else {
-      l["draworder"] = "topdown";
-      Json objects = Json::array();
-      for (const TiledObject& o : layer.objects) {
-        // As Tiled writes them: a tile object with its tile, a point with "point".
-        Json object = {{"id", object_id++}, {"name", o.name}, {"type", ""}};
-        if (o.gid != 0) object["gid"] = o.gid;
-        if (o.point) object["point"] = true;
-        object.update({{"x", Coordinate(o.x)},
-                       {"y", Coordinate(o.y)},
-                       {"width", Coordinate(o.width)},
-                       {"height", Coordinate(o.height)},
-                       {"rotation", 0},
-                       {"visible", true}});
-        objects.push_back(std::move(object));
-      }
-      l["objects"] = std::move(objects);
-    }
-    l["opacity"] = 1;
-    l["visible"] = true;
-    l["x"] = 0;
-    l["y"] = 0;
-    layers.push_back(std::move(l));
-  }
+  for (std::size_t i = 0; i < map.layers.size(); ++i)
+    layers.push_back(LayerJson(map.layers[i], i, object_id));
   j["layers"] = std::move(layers);
   j["nextobjectid"] = object_id;
   Json tilesets = Json::array();
-  for (const TiledTileset& t : map.tilesets) {
-    if (!t.source.empty()) {
-      tilesets.push_back({{"firstgid", t.first_gid}, {"source", t.source}});
-      continue;
-    }
-    Json tiles = Json::array();
-    for (const TiledTile& tile : t.tiles) {
-      Json one = {{"id", tile.id}, {"type", tile.type}};
-      // A marker's tile has no code.
-      if (tile.code != 0)
-        one["properties"] = {{{"name", "code"}, {"type", "int"}, {"value", tile.code}}};
-      tiles.push_back(std::move(one));
-    }
-    tilesets.push_back({{"firstgid", t.first_gid},
-                        {"name", t.name},
-                        {"tilewidth", map.tile_width},
-                        {"tileheight", map.tile_height},
-                        {"tilecount", t.tile_count.value_or(0)},
-                        {"columns", t.columns},
-                        {"image", t.image},
-                        {"imagewidth", t.image_width},
-                        {"imageheight", t.image_height},
-                        {"margin", 0},
-                        {"spacing", 0},
-                        {"backgroundcolor", t.background},
-                        {"tiles", std::move(tiles)}});
-  }
+  for (const TiledTileset& t : map.tilesets)
+    tilesets.push_back(TilesetJson(t, map.tile_width, map.tile_height));
   j["tilesets"] = std::move(tilesets);
-
-  std::string text = j.dump(1) + "\n";
-  for (std::size_t i = 0; i < map.layers.size(); ++i) {
-    if (map.layers[i].type != kTileLayerType || map.layers[i].encoding != LayerEncoding::kCsv)
-      continue;
-    const std::string placeholder = "\"" + RowsPlaceholder(i) + "\"";
-    const std::size_t at = text.find(placeholder);
-    const std::size_t line = text.rfind('\n', at) + 1;
-    const std::string indent(text.find_first_not_of(' ', line) - line, ' ');
-    text.replace(at, placeholder.size(), RowsText(map.layers[i], indent));
-  }
-  return text;
+  return LaidOutRows(j.dump(1) + "\n", map);
 }
 
 TiledMap ReadTiledJson(std::string_view text) {

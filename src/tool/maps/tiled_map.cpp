@@ -8,6 +8,7 @@
 #include "tool/common/markers.h"
 #include "tool/common/quote.h"
 #include "tool/common/tool_error.h"
+#include "tool/maps/wall_pieces.h"
 
 namespace tavro::level_tool {
 
@@ -130,6 +131,22 @@ void ReadStarts(const TiledMap& map, std::array<std::uint8_t, 10>& starts) {
     if (!seen[m]) throw ToolError("the layer \"starts\" has no " + std::string(kMarkers[m].id));
 }
 
+// A wall family's pieces as a Wang set: a piece's arm is its side's colour.
+TiledWangSet WangSetOf(const WallFamilyNames& f) {
+  TiledWangSet set{
+      std::string(f.wang_set), f.emblem - 1, std::string(f.color_name), std::string(f.color), {}};
+  for (int code = 1; code <= kTileCount; ++code) {
+    const WallPiece& piece = kWallPieces[static_cast<std::size_t>(code)];
+    if (piece.family != f.family) continue;
+    std::array<int, 8> wang_id{};
+    for (int side = 0; side < kSides; ++side)
+      if (piece.arms[static_cast<std::size_t>(side)])
+        wang_id[static_cast<std::size_t>(2 * side)] = 1;
+    set.tiles.push_back({code - 1, wang_id});
+  }
+  return set;
+}
+
 }  // namespace
 
 TiledTileset LevelTileset(std::string_view image) {
@@ -148,6 +165,7 @@ TiledTileset LevelTileset(std::string_view image) {
     tileset.tiles.push_back({code - 1, std::string(kBlocCodes[code].kind), code});
   for (int m = 0; m < kMarkerTiles; ++m)
     tileset.tiles.push_back({kTileCount + m, std::string(kMarkerTileType), 0});
+  for (const WallFamilyNames& f : kWallFamilies) tileset.wang_sets.push_back(WangSetOf(f));
   return tileset;
 }
 

@@ -5,6 +5,7 @@
 // its cell (older maps hold points in the cells' middles, read too). The map formats (TMX, JSON)
 // only read and write this structure; what fits a level is decided here.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,6 +34,20 @@ struct TiledTile {
   int code;  // 0 for a marker's tile, which has no code
 };
 
+// A Wang set of Tiled's edge type with one colour: each of its tiles lists, in Tiled's order
+// (top, top right, right, ... top left), the colour of each side it joins and 0 elsewhere.
+struct TiledWangTile {
+  int id;
+  std::array<int, 8> wang_id;
+};
+struct TiledWangSet {
+  std::string name;
+  int tile;  // the tile that stands for the set, as for its colour
+  std::string color_name;
+  std::string color;  // "#RRGGBB"
+  std::vector<TiledWangTile> tiles;
+};
+
 struct TiledTileset {
   int first_gid = 1;
   std::optional<int> tile_count;  // absent where the map does not say
@@ -46,6 +61,7 @@ struct TiledTileset {
   int columns = 0;
   std::string background;  // "#RRGGBB", or empty
   std::vector<TiledTile> tiles;
+  std::vector<TiledWangSet> wang_sets;  // the wall families, for Tiled's terrain brush
 };
 
 // A point, or a tile object: the tile `gid` drawn with its bottom left corner at (x, y), as

@@ -44,6 +44,26 @@ void WriteTilesetBody(pugi::xml_node node, const TiledTileset& t, int tile_width
     property.append_attribute("type") = "int";
     property.append_attribute("value") = tile.code;
   }
+  if (t.wang_sets.empty()) return;
+  pugi::xml_node sets = node.append_child("wangsets");
+  for (const TiledWangSet& w : t.wang_sets) {
+    pugi::xml_node set = sets.append_child("wangset");
+    set.append_attribute("name") = w.name.c_str();
+    set.append_attribute("type") = "edge";
+    set.append_attribute("tile") = w.tile;
+    pugi::xml_node color = set.append_child("wangcolor");
+    color.append_attribute("name") = w.color_name.c_str();
+    color.append_attribute("color") = w.color.c_str();
+    color.append_attribute("tile") = w.tile;
+    color.append_attribute("probability") = 1;
+    for (const TiledWangTile& tile : w.tiles) {
+      std::string id;
+      for (const int c : tile.wang_id) id += (id.empty() ? "" : ",") + std::to_string(c);
+      pugi::xml_node wang_tile = set.append_child("wangtile");
+      wang_tile.append_attribute("tileid") = tile.id;
+      wang_tile.append_attribute("wangid") = id.c_str();
+    }
+  }
 }
 
 void WriteTileset(pugi::xml_node map, const TiledTileset& t, int tile_width, int tile_height) {
