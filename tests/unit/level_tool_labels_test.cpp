@@ -28,7 +28,7 @@ constexpr int kFrame = 2;
 constexpr int kLevelHeight = 176;  // the level's own area, 22 rows of 8 pixels
 
 ProcessResult RunTool(const std::string& tool, const std::vector<std::string>& args,
-                  const std::string& cwd, const std::map<std::string, std::string>& env = {}) {
+                      const std::string& cwd, const std::map<std::string, std::string>& env = {}) {
   std::vector<std::string> argv = {tool};
   argv.insert(argv.end(), args.begin(), args.end());
   ProcessOptions options;
@@ -154,8 +154,8 @@ TEST(LevelToolLabels, NoUsableFontLeavesTheLabelsOutInOneLine) {
       EXPECT_EQ(s->width, kFrame + 2 * (160 + kFrame));
       EXPECT_EQ(s->height, kFrame + kLevelHeight + kFrame);
 
-      const ProcessResult diff =
-          RunTool(TAVRO_LEVEL_BINARY, {"diff", "A.RAW", "B.RAW", "--png", "d.png"}, dir.path(), env);
+      const ProcessResult diff = RunTool(
+          TAVRO_LEVEL_BINARY, {"diff", "A.RAW", "B.RAW", "--png", "d.png"}, dir.path(), env);
       EXPECT_EQ(diff.status, 1);
       EXPECT_EQ(diff.err, no_font);
       EXPECT_NE(diff.out, "");

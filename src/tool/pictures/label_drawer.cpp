@@ -152,8 +152,8 @@ Config LoadConfig(std::string& no_font) {
     return nullptr;
   }
   if (!FcConfigParseAndLoad(config.get(), nullptr, FcFalse) ||
-      !FcConfigParseAndLoadFromMemory(
-          config.get(), reinterpret_cast<const FcChar8*>(kFixedRendering), FcTrue) ||
+      !FcConfigParseAndLoadFromMemory(config.get(),
+                                      reinterpret_cast<const FcChar8*>(kFixedRendering), FcTrue) ||
       !FcConfigBuildFonts(config.get())) {
     no_font = "no usable font: fontconfig cannot read its settings";
     return nullptr;
