@@ -10,6 +10,8 @@ mode=${1:-run}
 
 # The editor alone.
 packages=(g++ cmake make libsdl2-dev libx11-dev libwayland-dev)
+# The monitors that full screen covers, as window managers see them.
+packages+=(libxinerama-dev libxrandr-dev)
 # tavro-level, the command-line companion.
 packages+=(libpng-dev libpugixml-dev nlohmann-json3-dev zlib1g-dev libzstd-dev)
 # Its pictures' labels: Pango and Cairo, and the font they are drawn in.
@@ -22,8 +24,10 @@ if [ "$mode" = test ] || [ "$mode" = bench ]; then
   # To drive the real program in a real window.
   packages+=(python3 xvfb xauth xdotool imagemagick x11-apps x11-utils x11-xserver-utils
     x11-xkb-utils)
-  # Real desktops: three window managers, and a Wayland compositor that runs in an X window.
-  packages+=(openbox icewm fluxbox weston)
+  # Real desktops: three window managers, and a Wayland compositor that runs in an X window;
+  # xrandr (in x11-xserver-utils) splits a screen into monitors, and Xephyr joins two screens
+  # side by side with Xinerama, which Xvfb lays over each other.
+  packages+=(openbox icewm fluxbox weston xserver-xephyr)
   # The general tile editor: tavro-level's maps are checked against it, run headless, and
   # the whole-program benchmarks measure the editor beside it.
   packages+=(tiled)
