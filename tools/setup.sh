@@ -38,8 +38,10 @@ if [ "$mode" = test ] || [ "$mode" = bench ]; then
   # The install's checks: the Debian package and lintian, the man pages, the completion in
   # each shell it is made for.
   packages+=(dpkg-dev file lintian groff-base man-db bash-completion pkg-config zsh fish)
-  # The validators of the desktop entry and of its AppStream metadata.
-  packages+=(desktop-file-utils appstream)
+  # The validators of the desktop entry and of its AppStream metadata; what a file manager
+  # reads of levels: shared-mime-info's database and GIO's launcher (gio) and types; the
+  # scalable icon drawn by librsvg (rsvg-convert).
+  packages+=(desktop-file-utils appstream shared-mime-info libglib2.0-bin librsvg2-bin)
 fi
 if [ "$mode" = test ]; then
   # To fuzz: libFuzzer and the sanitizers' run-time for clang, and the symbolizer for their

@@ -162,10 +162,11 @@ class DesktopTest(EditorTestCase):
             icons[(w, h)] = data[2:2 + w * h]
             data = data[2 + w * h:]
         self.assertEqual(sorted(icons), [(16, 16), (32, 32), (48, 48)])
-        mok, black = argb(15), argb(0)
+        mok = argb(15)
         for (size, _), pixels in icons.items():
             block = size // 8
-            expected = [mok if shape[y // block][x // block] else black
+            # On a transparent background, which a panel shows in its own colour.
+            expected = [mok if shape[y // block][x // block] else 0
                         for y in range(size) for x in range(size)]
             self.assertEqual(pixels, expected, size)
             # The icon theme's file of that size holds the same picture.
@@ -173,8 +174,8 @@ class DesktopTest(EditorTestCase):
             rgba = subprocess.run([CONVERT, "png:" + path, "-depth", "8", "rgba:-"],
                                   capture_output=True, check=True).stdout
             self.assertEqual(len(rgba), 4 * size * size, path)
-            from_file = [0xFF000000 | rgba[i] << 16 | rgba[i + 1] << 8 | rgba[i + 2]
-                         if rgba[i + 3] == 255 else None for i in range(0, len(rgba), 4)]
+            from_file = [rgba[i + 3] << 24 | rgba[i] << 16 | rgba[i + 1] << 8 | rgba[i + 2]
+                         if rgba[i + 3] in (0, 255) else None for i in range(0, len(rgba), 4)]
             self.assertEqual(from_file, expected, path)
         self.quit(editor)
 
