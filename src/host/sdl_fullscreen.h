@@ -17,6 +17,7 @@ class FullscreenSwitch {
   void Toggle(SDL_Window* window);
   // For a new window, which starts on the desktop.
   void Reset() { state_ = State::kWindowed; }
+  bool IsWindowed() const { return state_ == State::kWindowed; }
 
  private:
   enum class State { kWindowed, kFullscreen, kFilled };

@@ -13,8 +13,10 @@ class RecordingWindow final : public WindowControl {
  public:
   void ToggleFullscreen() override { ++fullscreen_toggles; }
   void Redraw() override { ++redraws; }
+  void DisplayChanged() override { ++display_changes; }
   int fullscreen_toggles = 0;
   int redraws = 0;
+  int display_changes = 0;
 };
 
 using Events = std::vector<SDL_Event>;
@@ -254,6 +256,16 @@ TEST(KeyTranslator, AnUncoveredOrResizedWindowIsRedrawn) {
   EXPECT_EQ(window.redraws, 2);
   EXPECT_FALSE(t.HasKeystroke());
   EXPECT_EQ(window.fullscreen_toggles, 0);
+  EXPECT_EQ(window.display_changes, 0);
+}
+
+TEST(KeyTranslator, AWindowOnAnotherDisplayIsToldSo) {
+  RecordingWindow window;
+  KeyTranslator t(window);
+  Feed(t, Events{Window(SDL_WINDOWEVENT_DISPLAY_CHANGED), Window(SDL_WINDOWEVENT_MOVED)});
+  EXPECT_EQ(window.display_changes, 1);
+  EXPECT_EQ(window.redraws, 0);
+  EXPECT_FALSE(t.HasKeystroke());
 }
 
 SDL_Event Up(SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod = KMOD_NONE) {

@@ -21,6 +21,8 @@ class WindowControl {
   virtual void ToggleFullscreen() = 0;
   // Shows the last frame again, after the desktop has uncovered or resized the window.
   virtual void Redraw() = 0;
+  // The window is now on another display (a Wayland output of its own size and scale).
+  virtual void DisplayChanged() = 0;
 
  protected:
   ~WindowControl() = default;
