@@ -114,18 +114,20 @@ void FullscreenSwitch::TurnOn(SDL_Window* window) {
 // Where nothing else does it, the window covers the monitor itself.
 void FullscreenSwitch::Fill(SDL_Window* window, const ScreenRect& monitor) {
   SDL_SetWindowBordered(window, SDL_FALSE);
-  // SDL would place the window by the frame it last heard of, which is being taken off.
-  if (!PlaceX11Frame(window, monitor.x, monitor.y, monitor.w, monitor.h)) {
+  // SDL would place a framed window by the frame it last heard of, which is being taken
+  // off; a window with no frame it places exactly, and it knows where it put it.
+  if (!HasFrame() || !PlaceX11Frame(window, monitor.x, monitor.y, monitor.w, monitor.h)) {
     SDL_SetWindowPosition(window, monitor.x, monitor.y);
     SDL_SetWindowSize(window, monitor.w, monitor.h);
   }
   state_ = State::kFilled;
 }
 
-// The window's old size and place, its frame's corner where the frame's corner was.
+// The window's old size and place, its frame's corner where the frame's corner was: SDL
+// would place it by the frame it last heard of, none, while the frame is being put back.
 void FullscreenSwitch::Restore(SDL_Window* window) {
-  if (PlaceX11Frame(window, windowed_.x - frame_.left, windowed_.y - frame_.top, windowed_.w,
-                    windowed_.h))
+  if (HasFrame() && PlaceX11Frame(window, windowed_.x - frame_.left, windowed_.y - frame_.top,
+                                  windowed_.w, windowed_.h))
     return;
   SDL_SetWindowSize(window, windowed_.w, windowed_.h);
   SDL_SetWindowPosition(window, windowed_.x, windowed_.y);

@@ -25,6 +25,9 @@ class FullscreenSwitch {
   void TurnOn(SDL_Window* window);
   void Fill(SDL_Window* window, const ScreenRect& monitor);
   void Restore(SDL_Window* window);
+  bool HasFrame() const {
+    return frame_.top != 0 || frame_.left != 0 || frame_.bottom != 0 || frame_.right != 0;
+  }
 
   State state_ = State::kWindowed;
   ScreenRect windowed_{};  // the window's own place and size before it went full-screen
