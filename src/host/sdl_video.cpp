@@ -165,12 +165,15 @@ void SdlVideo::ToggleFullscreen() {
 // A Wayland compositor, not the program, chooses the output a window opens on, and tells
 // only once the window is shown; its outputs differ in size and scale (SDL's sizes there are
 // the output's, its pixels divided by its scale). An X window opens where it was asked to.
-void SdlVideo::DisplayChanged() {
+void SdlVideo::DisplayChanged(int display) {
   const char* driver = SDL_GetCurrentVideoDriver();
+  // A change since undone is none: a window shown again below leaves its output and enters
+  // it again, and SDL counts it on the first display in between.
   if (driver == nullptr || std::string_view(driver) != "wayland" || !fullscreen_.IsWindowed() ||
-      (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_MAXIMIZED) != 0)
+      (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_MAXIMIZED) != 0 ||
+      display != SDL_GetWindowDisplayIndex(window_.get()))
     return;
-  const ScreenRect area = WorkArea(SDL_GetWindowDisplayIndex(window_.get()));
+  const ScreenRect area = WorkArea(display);
   int w = 0;
   int h = 0;
   SDL_GetWindowSize(window_.get(), &w, &h);
@@ -181,8 +184,7 @@ void SdlVideo::DisplayChanged() {
   fitted_h_ = place.h;
   if (place.w == w && place.h == h) return;
   // Before the first key the window is new: shown again at its size, it is placed anew on
-  // the output, where one grown in place could run off the output's edge. Once only: hidden,
-  // it leaves the output, and SDL counts it on the first display until it is shown again.
+  // the output, where one grown in place could run off the output's edge. Once only.
   const bool anew = !has_frame_ && !placed_anew_;
   placed_anew_ = placed_anew_ || anew;
   if (anew) SDL_HideWindow(window_.get());

@@ -30,7 +30,7 @@ class SdlVideo final : public VideoHost, public WindowControl {
   // window was exposed or resized.
   void Redraw() override;
   // Fits the window again to a Wayland output it opened on or moved to.
-  void DisplayChanged() override;
+  void DisplayChanged(int display) override;
 
   // The open window, or nullptr: for telling its events apart and for reading back what
   // it shows.

@@ -13,10 +13,10 @@ class RecordingWindow final : public WindowControl {
  public:
   void ToggleFullscreen() override { ++fullscreen_toggles; }
   void Redraw() override { ++redraws; }
-  void DisplayChanged() override { ++display_changes; }
+  void DisplayChanged(int display) override { displays.push_back(display); }
   int fullscreen_toggles = 0;
   int redraws = 0;
-  int display_changes = 0;
+  std::vector<int> displays;
 };
 
 using Events = std::vector<SDL_Event>;
@@ -256,14 +256,16 @@ TEST(KeyTranslator, AnUncoveredOrResizedWindowIsRedrawn) {
   EXPECT_EQ(window.redraws, 2);
   EXPECT_FALSE(t.HasKeystroke());
   EXPECT_EQ(window.fullscreen_toggles, 0);
-  EXPECT_EQ(window.display_changes, 0);
+  EXPECT_TRUE(window.displays.empty());
 }
 
 TEST(KeyTranslator, AWindowOnAnotherDisplayIsToldSo) {
   RecordingWindow window;
   KeyTranslator t(window);
-  Feed(t, Events{Window(SDL_WINDOWEVENT_DISPLAY_CHANGED), Window(SDL_WINDOWEVENT_MOVED)});
-  EXPECT_EQ(window.display_changes, 1);
+  SDL_Event changed = Window(SDL_WINDOWEVENT_DISPLAY_CHANGED);
+  changed.window.data1 = 1;
+  Feed(t, Events{changed, Window(SDL_WINDOWEVENT_MOVED)});
+  EXPECT_EQ(window.displays, std::vector<int>{1});
   EXPECT_EQ(window.redraws, 0);
   EXPECT_FALSE(t.HasKeystroke());
 }
