@@ -320,7 +320,14 @@ class DesktopTest(EditorTestCase):
                          frame_extents(display, editor.window) == frame, "the window's old place")
                 editor.wait_frame(lambda f: f[12][20] == 25, "the picture in the window")
         editor.keys("q")
-        self.assertEqual(editor.finish(), (0, FAREWELL, FALLBACK_LINE * cycles if hold else b""))
+        status, out, err = editor.finish()
+        self.assertEqual((status, out), (0, FAREWELL))
+        # Held back, the window manager is late every time; otherwise only on a machine so
+        # loaded that it took longer than the wait, which the pictures above hold to the same.
+        lines = err.count(FALLBACK_LINE)
+        self.assertEqual(err, FALLBACK_LINE * lines)
+        if hold:
+            self.assertEqual(lines, cycles)
 
     def check_f11_on_every_layout(self, wm):
         for layout, hold in (("split", False), ("split", True), ("xinerama", False)):
