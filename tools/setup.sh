@@ -10,6 +10,8 @@ mode=${1:-run}
 
 # The editor alone.
 packages=(g++ cmake make libsdl2-dev libx11-dev libwayland-dev)
+# The monitors that full screen covers, as window managers see them.
+packages+=(libxinerama-dev libxrandr-dev)
 # tavro-level, the command-line companion.
 packages+=(libpng-dev libpugixml-dev nlohmann-json3-dev zlib1g-dev libzstd-dev)
 # Its pictures' labels: Pango's FreeType backend with fontconfig, and the font they are drawn
@@ -24,8 +26,10 @@ if [ "$mode" = test ] || [ "$mode" = bench ]; then
   # To drive the real program in a real window.
   packages+=(python3 xvfb xauth xdotool imagemagick x11-apps x11-utils x11-xserver-utils
     x11-xkb-utils)
-  # Real desktops: three window managers, and a Wayland compositor that runs in an X window.
-  packages+=(openbox icewm fluxbox weston)
+  # Real desktops: three window managers, and a Wayland compositor that runs in an X window;
+  # xrandr (in x11-xserver-utils) splits a screen into monitors, and Xephyr joins two screens
+  # side by side with Xinerama, which Xvfb lays over each other.
+  packages+=(openbox icewm fluxbox weston xserver-xephyr)
   # The general tile editor: tavro-level's maps and the extension that opens and saves levels
   # in it are checked against it, run headless; the whole-program benchmarks measure the
   # editor beside it, and bench/tiled_bench.py the extension.
@@ -37,8 +41,10 @@ if [ "$mode" = test ] || [ "$mode" = bench ]; then
   # The install's checks: the Debian package and lintian, the man pages, the completion in
   # each shell it is made for.
   packages+=(dpkg-dev file lintian groff-base man-db bash-completion pkg-config zsh fish)
-  # The validators of the desktop entry and of its AppStream metadata.
-  packages+=(desktop-file-utils appstream)
+  # The validators of the desktop entry and of its AppStream metadata; what a file manager
+  # reads of levels: shared-mime-info's database and GIO's launcher (gio) and types; the
+  # scalable icon drawn by librsvg (rsvg-convert).
+  packages+=(desktop-file-utils appstream shared-mime-info libglib2.0-bin librsvg2-bin)
 fi
 if [ "$mode" = test ]; then
   # To fuzz: libFuzzer and the sanitizers' run-time for clang, and the symbolizer for their

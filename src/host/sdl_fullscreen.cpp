@@ -1,7 +1,9 @@
 #include "host/sdl_fullscreen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
+#include <vector>
 
 #include "host/x11/x11_desktop.h"
 
@@ -22,6 +24,23 @@ bool DesktopRestores() {
   const char* driver = SDL_GetCurrentVideoDriver();
   return driver != nullptr &&
          (std::string_view(driver) == "x11" || std::string_view(driver) == "wayland");
+}
+
+int Overlap(const ScreenRect& a, const ScreenRect& b) {
+  const int w = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
+  const int h = std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
+  return w > 0 && h > 0 ? w * h : 0;
+}
+
+// The monitor under most of the window, the first of them on a tie. SDL counts an X screen
+// split into monitors (RandR's monitors, Xinerama) as one display, as a window manager
+// does not.
+ScreenRect MonitorUnder(const ScreenRect& window, const std::vector<ScreenRect>& monitors,
+                        const ScreenRect& display) {
+  const ScreenRect* best = nullptr;
+  for (const ScreenRect& m : monitors)
+    if (best == nullptr || Overlap(window, m) > Overlap(window, *best)) best = &m;
+  return best != nullptr ? *best : display;
 }
 
 }  // namespace
@@ -50,15 +69,24 @@ void FullscreenSwitch::Toggle(SDL_Window* window) {
 }
 
 void FullscreenSwitch::TurnOn(SDL_Window* window) {
-  SDL_GetWindowPosition(window, &windowed_.x, &windowed_.y);
-  SDL_GetWindowSize(window, &windowed_.w, &windowed_.h);
   SDL_Rect display;
   if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &display) != 0) {
     Report("cannot switch full screen on");
     return;
   }
+  if (const auto place = X11PlaceOf(window)) {
+    windowed_ = place->area;
+    frame_ = place->frame;
+  } else {
+    SDL_GetWindowPosition(window, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window, &windowed_.w, &windowed_.h);
+    frame_ = {0, 0, 0, 0};
+  }
+  const std::vector<ScreenRect> monitors = X11Monitors(window);
+  const ScreenRect whole{display.x, display.y, display.w, display.h};
+  const ScreenRect monitor = MonitorUnder(windowed_, monitors, whole);
   if (!DesktopCanFullscreen(window)) {
-    Fill(window, display);
+    Fill(window, monitor);
     return;
   }
   if (SDL_SetWindowFullscreen(window, kDesktop) != 0) {
@@ -66,24 +94,41 @@ void FullscreenSwitch::TurnOn(SDL_Window* window) {
     return;
   }
   // SDL reports the switch done when it has asked; a window manager may still do nothing.
-  if (!AwaitX11Size(window, display.w, display.h, kAnswerMs)) {
+  // Done is any monitor covered, or the whole screen: the window manager's own choice.
+  std::vector<ScreenRect> covered = monitors;
+  covered.push_back(whole);
+  if (!AwaitX11Cover(window, covered, kAnswerMs)) {
+    std::fprintf(stderr,
+                 "tavro: the window manager did not make the window full-screen within %u ms; "
+                 "it covers the monitor itself\n",
+                 static_cast<unsigned>(kAnswerMs));
+    // A window manager that answers later takes these requests in the order they were made,
+    // after its own full screen, and ends where they do.
     SDL_SetWindowFullscreen(window, 0);
-    Fill(window, display);
+    Fill(window, monitor);
     return;
   }
   state_ = State::kFullscreen;
 }
 
-// Where nothing else does it, the window covers the screen itself.
-void FullscreenSwitch::Fill(SDL_Window* window, const SDL_Rect& display) {
+// Where nothing else does it, the window covers the monitor itself.
+void FullscreenSwitch::Fill(SDL_Window* window, const ScreenRect& monitor) {
   SDL_SetWindowBordered(window, SDL_FALSE);
-  SDL_SetWindowPosition(window, display.x, display.y);
-  SDL_SetWindowSize(window, display.w, display.h);
+  // SDL would place a framed window by the frame it last heard of, which is being taken
+  // off; a window with no frame it places exactly, and it knows where it put it.
+  if (!HasFrame() || !PlaceX11Frame(window, monitor.x, monitor.y, monitor.w, monitor.h)) {
+    SDL_SetWindowPosition(window, monitor.x, monitor.y);
+    SDL_SetWindowSize(window, monitor.w, monitor.h);
+  }
   state_ = State::kFilled;
 }
 
-// Nothing else gives the window its old size and place back when no window manager runs.
+// The window's old size and place, its frame's corner where the frame's corner was: SDL
+// would place it by the frame it last heard of, none, while the frame is being put back.
 void FullscreenSwitch::Restore(SDL_Window* window) {
+  if (HasFrame() && PlaceX11Frame(window, windowed_.x - frame_.left, windowed_.y - frame_.top,
+                                  windowed_.w, windowed_.h))
+    return;
   SDL_SetWindowSize(window, windowed_.w, windowed_.h);
   SDL_SetWindowPosition(window, windowed_.x, windowed_.y);
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include <SDL.h>
 
@@ -53,6 +54,9 @@ void SdlVideo::CreateWindow(std::string_view title) {
       SDL_CreateWindow(std::string(title).c_str(), place.x, place.y, place.w, place.h,
                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI));
   if (window_ == nullptr) SdlFailed("cannot open the window");
+  fitted_w_ = place.w;
+  fitted_h_ = place.h;
+  placed_anew_ = false;
   WatchDisplay(window_.get());
   SetX11TextTitle(window_.get(), title);
   // Where the display paints the window black itself, the window's buffer is first made
@@ -75,6 +79,8 @@ void SdlVideo::FitFrameToWorkArea() {
   int h = 0;
   SDL_GetWindowSize(window_.get(), &w, &h);
   const bool resized = w != place.w || h != place.h;
+  fitted_w_ = place.w;
+  fitted_h_ = place.h;
   if (resized) SDL_SetWindowSize(window_.get(), place.w, place.h);
   SDL_SetWindowPosition(window_.get(), place.x, place.y);
   if (!resized) return;
@@ -153,6 +159,38 @@ void SdlVideo::SetTitle(std::string_view title) {
 
 void SdlVideo::ToggleFullscreen() {
   fullscreen_.Toggle(window_.get());
+  Redraw();
+}
+
+// A Wayland compositor, not the program, chooses the output a window opens on, and tells
+// only once the window is shown; its outputs differ in size and scale (SDL's sizes there are
+// the output's, its pixels divided by its scale). An X window opens where it was asked to.
+void SdlVideo::DisplayChanged(int display) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  // A change since undone is none: a window shown again below leaves its output and enters
+  // it again, and SDL counts it on the first display in between.
+  if (driver == nullptr || std::string_view(driver) != "wayland" || !fullscreen_.IsWindowed() ||
+      (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_MAXIMIZED) != 0 ||
+      display != SDL_GetWindowDisplayIndex(window_.get()))
+    return;
+  const ScreenRect area = WorkArea(display);
+  int w = 0;
+  int h = 0;
+  SDL_GetWindowSize(window_.get(), &w, &h);
+  // A size of the user's own stays where it fits.
+  if ((w != fitted_w_ || h != fitted_h_) && w <= area.w && h <= area.h) return;
+  const ScreenRect place = FitWindow(area, {0, 0, 0, 0});
+  fitted_w_ = place.w;
+  fitted_h_ = place.h;
+  if (place.w == w && place.h == h) return;
+  // Before the first key the window is new: shown again at its size, it is placed anew on
+  // the output, where one grown in place could run off the output's edge. Once only.
+  const bool anew = !has_frame_ && !placed_anew_;
+  placed_anew_ = placed_anew_ || anew;
+  if (anew) SDL_HideWindow(window_.get());
+  SDL_SetWindowSize(window_.get(), place.w, place.h);
+  if (!anew) return;
+  SDL_ShowWindow(window_.get());
   Redraw();
 }
 

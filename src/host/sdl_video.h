@@ -29,6 +29,8 @@ class SdlVideo final : public VideoHost, public WindowControl {
   // Shows the last presented frame again, or black before the first one; for when the
   // window was exposed or resized.
   void Redraw() override;
+  // Fits the window again to a Wayland output it opened on or moved to.
+  void DisplayChanged(int display) override;
 
   // The open window, or nullptr: for telling its events apart and for reading back what
   // it shows.
@@ -48,6 +50,11 @@ class SdlVideo final : public VideoHost, public WindowControl {
   bool has_frame_ = false;
   // Whether the display itself shows the window black until the first frame.
   bool server_paints_black_ = false;
+  // The size the editor last gave the window, to tell it from one the user chose.
+  int fitted_w_ = 0;
+  int fitted_h_ = 0;
+  // Whether the window was shown again to be placed on the output it opened on.
+  bool placed_anew_ = false;
   FullscreenSwitch fullscreen_;
 };
 

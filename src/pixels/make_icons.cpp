@@ -1,5 +1,6 @@
-// Writes the program's icon at each of its sizes as the PNG files of an icon theme:
-// DIR/16x16/apps/tavro.png and so on. Run by the build. Usage: tavro_make_icons DIR
+// Writes the program's icon at each of its sizes as the PNG files of an icon theme,
+// DIR/16x16/apps/tavro.png and so on, and as DIR/scalable/apps/tavro.svg. Run by the build.
+// Usage: tavro_make_icons DIR
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -17,25 +18,36 @@ constexpr auto kThemeSizes = std::to_array({16, 32, 48, 64, 128, 256});
 
 }  // namespace
 
+namespace {
+
+bool Write(const std::filesystem::path& dir, const std::string& name, const std::string& bytes) {
+  std::error_code error;
+  std::filesystem::create_directories(dir, error);
+  const std::filesystem::path file = dir / name;
+  std::FILE* out = error ? nullptr : std::fopen(file.c_str(), "wb");
+  const bool written =
+      out != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  if (out == nullptr || std::fclose(out) != 0 || !written) {
+    std::fprintf(stderr, "tavro_make_icons: cannot write %s\n", file.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: tavro_make_icons DIR\n");
     return 2;
   }
+  const std::filesystem::path theme(argv[1]);
   for (const int size : kThemeSizes) {
     const std::string side = std::to_string(size);
-    const std::filesystem::path dir = std::filesystem::path(argv[1]) / (side + "x" + side) / "apps";
-    std::error_code error;
-    std::filesystem::create_directories(dir, error);
-    const std::filesystem::path file = dir / "tavro.png";
-    const std::string png = tavro::EncodePng(size, size, tavro::IconPixels(size));
-    std::FILE* out = error ? nullptr : std::fopen(file.c_str(), "wb");
-    const bool written =
-        out != nullptr && std::fwrite(png.data(), 1, png.size(), out) == png.size();
-    if (out == nullptr || std::fclose(out) != 0 || !written) {
-      std::fprintf(stderr, "tavro_make_icons: cannot write %s\n", file.c_str());
+    if (!Write(theme / (side + "x" + side) / "apps", "tavro.png",
+               tavro::EncodePng(size, size, tavro::IconPixels(size))))
       return 1;
-    }
   }
-  return 0;
+  // For every other size, and desktops that draw icons at sizes of their own.
+  return Write(theme / "scalable" / "apps", "tavro.svg", tavro::IconSvg()) ? 0 : 1;
 }

@@ -101,6 +101,10 @@ VGA palette of display mode 13h), as a PNG picture: the 320 x 200 frame with
 the grid and the start markers of the Mok (white) and of ghosts a, b, c and
 d, each drawn over the ones before it.
 
+An input named NAME.LEV is read as the assembler source file that export
+writes for a level, and drawn as that level; any other .LEV is refused. This
+is what the file manager's thumbnails of levels are drawn with.
+
 Options:
   -o, --output FILE.png  the picture to write (default: NAME.png beside
                          NAME.RAW)

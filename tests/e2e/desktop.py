@@ -9,6 +9,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 from tavro_window import CONVERT, Editor, parse_ppm, picture_of, wait_for
 
@@ -215,9 +216,10 @@ WESTON_BACKGROUND = (0x10, 0xE0, 0x10)
 class Weston:
     """A Wayland compositor running as a window of the X server, with a socket of its own."""
 
-    def __init__(self, server, width=1024, height=768, scale=1):
+    def __init__(self, server, width=1024, height=768, scale=1, outputs=None):
         """width x height: the output's size for clients; its window on the X server is
-        `scale` times as wide and tall."""
+        `scale` times as wide and tall. outputs: instead, several outputs side by side, each
+        (width, height, scale), their windows laid out side by side on the X server too."""
         self.server = server
         self.dir = tempfile.mkdtemp(prefix="tavro-weston-")
         self.runtime = os.path.join(self.dir, "run")
@@ -225,26 +227,57 @@ class Weston:
         config = os.path.join(self.dir, "weston.ini")
         with open(config, "w") as f:
             f.write(WESTON_INI)
+            for i, (w, h, s) in enumerate(outputs or []):
+                f.write("[output]\nname=X%d\nmode=%dx%d\nscale=%d\n" % (i + 1, w, h, s))
+        self.outputs = outputs
         self.socket = "tavro-" + os.path.basename(self.dir)
         self.log = open(os.path.join(self.dir, "weston.log"), "wb")
+        size = ["--output-count=%d" % len(outputs)] if outputs else [
+            "--width=%d" % width, "--height=%d" % height, "--scale=%d" % scale]
         self.process = subprocess.Popen(
-            ["weston", "--config=" + config, "--backend=x11-backend.so", "--socket=" + self.socket,
-             "--width=%d" % width, "--height=%d" % height, "--scale=%d" % scale],
-            env=dict(server.env, XDG_RUNTIME_DIR=self.runtime), stdin=subprocess.DEVNULL,
+            ["weston", "--config=" + config, "--backend=x11-backend.so", "--socket=" + self.socket]
+            + size, env=dict(server.env, XDG_RUNTIME_DIR=self.runtime), stdin=subprocess.DEVNULL,
             stdout=self.log, stderr=self.log)
         try:
             wait_for(self._ready, "weston's socket and window")
+            x = 0
+            for i, window in enumerate(self.windows):
+                subprocess.run(["xdotool", "windowmove", "--sync", window, str(x), "0"],
+                               env=server.env, check=True)
+                x += outputs[i][0] * outputs[i][2] if outputs else 0
             wait_for(self._background_shown, "weston's background")
         except BaseException:
             with open(os.path.join(self.dir, "weston.log"), "rb") as f:
                 sys.stderr.write(f.read().decode(errors="replace"))
             self.close()
             raise
-        # Its pointer rests in a corner, away from where the client's window opens. The keys
-        # go to its window even where an X client that had the focus before has ended since,
-        # leaving the focus on the root window.
+        self.point_at(0)
+
+    def point_at(self, output):
+        """The pointer to a corner of the output's window, and the keyboard's focus to it: a
+        window opens on the output under the pointer, and away from where it opens. The keys go
+        to its window even where an X client that had the focus before has ended since, leaving
+        the focus on the root window."""
+        self.window = self.windows[output]
         subprocess.run(["xdotool", "mousemove", "--window", self.window, "1", "1",
-                        "windowfocus", "--sync", self.window], env=server.env, check=True)
+                        "windowfocus", "--sync", self.window], env=self.server.env, check=True)
+
+    def drag(self, output, start, end):
+        """Super and the left button held from `start` to `end`, both in the pixels of the
+        output's window (`end` may lie outside it): weston moves the window under `start`.
+        While the button is held, weston reads every motion as the output's own."""
+        window_x = sum(w * s for w, _, s in self.outputs[:output])
+        env = self.server.env
+        run = lambda *args: subprocess.run(["xdotool"] + list(args), env=env, check=True)
+        run("mousemove", "--sync", str(window_x + start[0]), str(start[1]))
+        run("keydown", "super", "mousedown", "1")
+        steps = 20
+        for i in range(1, steps + 1):
+            x = start[0] + (end[0] - start[0]) * i // steps
+            y = start[1] + (end[1] - start[1]) * i // steps
+            run("mousemove", str(max(0, window_x + x)), str(max(0, y)))
+            time.sleep(0.03)  # each step a motion of its own, as a hand makes them
+        run("mouseup", "1", "keyup", "super")
 
     def _ready(self):
         if self.process.poll() is not None:
@@ -253,15 +286,24 @@ class Weston:
             return False
         tree = subprocess.run(["xwininfo", "-root", "-tree"], env=self.server.env,
                               capture_output=True, text=True).stdout
+        found = {}
         for line in tree.splitlines():
             if '"Weston Compositor' in line:
-                self.window = line.split()[0]
-                return True
-        return False
+                name = line.split('"')[1]
+                found[name] = line.split()[0]
+        if len(found) < len(self.outputs or [None]):
+            return False
+        # X1, X2, ... by name; one output's window is whatever weston calls it.
+        self.windows = [found[n] for n in sorted(found)]
+        self.window = self.windows[0]
+        return True
 
     def _background_shown(self):
+        return all(self._background_shown_on(i) for i in range(len(self.windows)))
+
+    def _background_shown_on(self, output):
         # Most of it: the pointer may be anywhere.
-        width, height, pixels = self.screenshot()
+        width, height, pixels = self.screenshot(output)
         bg = bytes(WESTON_BACKGROUND)
         return sum(pixels[i:i + 3] == bg for i in range(0, 3 * width * height, 3 * 97)) > \
             0.9 * width * height / 97
@@ -277,9 +319,11 @@ class Weston:
         env.pop("DISPLAY", None)
         return env
 
-    def screenshot(self):
+    def screenshot(self, output=None):
+        """The picture of the output's window: by default, the one the pointer was put on."""
+        window = self.window if output is None else self.windows[output]
         shot = subprocess.run(
-            "xwd -id %s -silent | %s xwd:- -depth 8 ppm:-" % (self.window, CONVERT),
+            "xwd -id %s -silent | %s xwd:- -depth 8 ppm:-" % (window, CONVERT),
             shell=True, env=self.server.env, capture_output=True, check=True).stdout
         return parse_ppm(shot)
 

@@ -1,11 +1,12 @@
 """The editor as a citizen of real X desktops: its window and frame fit the work area of
 Debian's window managers at several screen sizes, its icon, its titles as every reader reads
-them, and F11 with and without a window manager.
+them, and F11 with and without a window manager, on one monitor and on several.
 
 Run: desktop_test.py TAVRO_BINARY [TestCase.test_name ...], with TAVRO_ICON_DIR naming the
 built icon theme's folder (build/src/pixels/icons)."""
 
 import os
+import signal
 import subprocess
 
 import tavro_window
@@ -14,6 +15,16 @@ from tavro_window import CONVERT, FAREWELL, PALETTE, Editor, EditorTestCase, XSe
 
 ICON_DIR = os.environ.get("TAVRO_ICON_DIR")
 SCREENS = ("1280x1024", "1366x768", "2560x1440")
+
+# Two monitors side by side: one Xvfb screen split in two by RandR, and two screens of Xephyr
+# joined by Xinerama (Xvfb lays its Xinerama screens over each other).
+LAYOUTS = {
+    "split": ("3840x1080", ((0, 0, 1920, 1080), (1920, 0, 1920, 1080))),
+    "xinerama": ("1920x540", ((0, 0, 960, 540), (960, 0, 960, 540))),
+}
+# The editor gives up waiting for a window manager's full screen after half a second.
+FALLBACK_LINE = (b"tavro: the window manager did not make the window full-screen within 500 ms; "
+                 b"it covers the monitor itself\n")
 
 
 def marker_shape(frame):
@@ -36,9 +47,21 @@ class DesktopTest(EditorTestCase):
         while self.closers:
             self.closers.pop()()
 
-    def server(self, size="1280x1024", wm=None):
-        server = XServer(size)
+    def server(self, size="1280x1024", wm=None, layout=None):
+        """A server of one screen of `size`, or of the two monitors of LAYOUTS[layout]."""
+        if layout == "xinerama":
+            host = XServer("2000x700")
+            self.closers.append(host.close)
+            server = XServer(command=["Xephyr", "+xinerama", "-screen", "960x540+0+0",
+                                      "-screen", "960x540+960+0"], host=host)
+        else:
+            server = XServer(LAYOUTS[layout][0] if layout else size)
         self.closers.append(server.close)
+        if layout == "split":
+            for name, (x, y, w, h), output in zip("LR", LAYOUTS[layout][1], ("screen", "none")):
+                subprocess.run(["xrandr", "--setmonitor", name,
+                                "%d/500x%d/300+%d+%d" % (w, h, x, y), output],
+                               env=server.env, stdout=subprocess.DEVNULL, check=True)
         if wm:
             manager = WindowManager(server, wm)
             self.closers.append(manager.close)
@@ -139,10 +162,11 @@ class DesktopTest(EditorTestCase):
             icons[(w, h)] = data[2:2 + w * h]
             data = data[2 + w * h:]
         self.assertEqual(sorted(icons), [(16, 16), (32, 32), (48, 48)])
-        mok, black = argb(15), argb(0)
+        mok = argb(15)
         for (size, _), pixels in icons.items():
             block = size // 8
-            expected = [mok if shape[y // block][x // block] else black
+            # On a transparent background, which a panel shows in its own colour.
+            expected = [mok if shape[y // block][x // block] else 0
                         for y in range(size) for x in range(size)]
             self.assertEqual(pixels, expected, size)
             # The icon theme's file of that size holds the same picture.
@@ -150,8 +174,8 @@ class DesktopTest(EditorTestCase):
             rgba = subprocess.run([CONVERT, "png:" + path, "-depth", "8", "rgba:-"],
                                   capture_output=True, check=True).stdout
             self.assertEqual(len(rgba), 4 * size * size, path)
-            from_file = [0xFF000000 | rgba[i] << 16 | rgba[i + 1] << 8 | rgba[i + 2]
-                         if rgba[i + 3] == 255 else None for i in range(0, len(rgba), 4)]
+            from_file = [rgba[i + 3] << 24 | rgba[i] << 16 | rgba[i + 1] << 8 | rgba[i + 2]
+                         if rgba[i + 3] in (0, 255) else None for i in range(0, len(rgba), 4)]
             self.assertEqual(from_file, expected, path)
         self.quit(editor)
 
@@ -201,7 +225,8 @@ class DesktopTest(EditorTestCase):
         editor.wait_frame(lambda f: f[12][20] == 25, "the picture on the whole screen")
         editor.keys("F11")
         wait_for(lambda: display.geometry(editor.window) == before, "the window's old place")
-        self.quit(editor)
+        editor.keys("q")
+        self.assertEqual(editor.finish(), (0, FAREWELL, FALLBACK_LINE))
 
     def test_f11_under_openbox_is_the_window_managers_fullscreen(self):
         server, _ = self.server(wm="openbox")
@@ -261,6 +286,87 @@ class DesktopTest(EditorTestCase):
                 wait_for(lambda: display.geometry(editor.window) == before,
                          "the window's old place")
         self.quit(editor)
+
+    def check_f11_on_two_monitors(self, wm, layout, hold=False, cycles=5):
+        """F11 covers one whole monitor and F11 again gives the window back its place and its
+        frame, each time; with `hold`, the window manager is stopped at each F11 until the
+        editor has given up waiting for it and covered the monitor itself."""
+        server, manager = self.server(wm=wm, layout=layout)
+        monitors = LAYOUTS[layout][1]
+        editor, display = self.start(server)
+        editor.start_reading()
+        before = display.geometry(editor.window)
+        frame = frame_extents(display, editor.window)
+
+        def borderless():
+            hints = display.property(editor.window, "_MOTIF_WM_HINTS")
+            return hints is not None and hints[1][0] & 2 and hints[1][2] == 0
+
+        for cycle in range(1, cycles + 1):
+            with self.subTest(cycle=cycle):
+                if hold:
+                    os.kill(manager.process.pid, signal.SIGSTOP)
+                try:
+                    editor.keys("F11")
+                    if hold:
+                        wait_for(borderless, "the editor to give up waiting")
+                finally:
+                    if hold:
+                        os.kill(manager.process.pid, signal.SIGCONT)
+                wait_for(lambda: display.geometry(editor.window) in monitors, "a whole monitor")
+                editor.wait_frame(lambda f: f[12][20] == 25, "the picture on the monitor")
+                editor.keys("F11")
+                wait_for(lambda: display.geometry(editor.window) == before and
+                         frame_extents(display, editor.window) == frame, "the window's old place")
+                editor.wait_frame(lambda f: f[12][20] == 25, "the picture in the window")
+        editor.keys("q")
+        status, out, err = editor.finish()
+        self.assertEqual((status, out), (0, FAREWELL))
+        # Held back, the window manager is late every time; otherwise only on a machine so
+        # loaded that it took longer than the wait, which the pictures above hold to the same.
+        lines = err.count(FALLBACK_LINE)
+        self.assertEqual(err, FALLBACK_LINE * lines)
+        if hold:
+            self.assertEqual(lines, cycles)
+
+    def check_f11_on_every_layout(self, wm):
+        for layout, hold in (("split", False), ("split", True), ("xinerama", False)):
+            with self.subTest(layout=layout, hold=hold):
+                try:
+                    self.check_f11_on_two_monitors(wm, layout, hold)
+                finally:
+                    self.tearDown()
+                    self.setUp()
+
+    def test_f11_under_openbox_covers_one_monitor_of_two(self):
+        self.check_f11_on_every_layout("openbox")
+
+    def test_f11_under_icewm_covers_one_monitor_of_two(self):
+        self.check_f11_on_every_layout("icewm")
+
+    def test_f11_under_fluxbox_covers_one_monitor_of_two(self):
+        self.check_f11_on_every_layout("fluxbox")
+
+    def test_f11_without_a_window_manager_covers_the_monitor_under_the_window(self):
+        for layout in LAYOUTS:
+            with self.subTest(layout=layout):
+                try:
+                    server, _ = self.server(layout=layout)
+                    editor, display = self.start(server)
+                    editor.start_reading()
+                    x, y, w, h = before = display.geometry(editor.window)
+                    # It opens across the middle of the screen: the first monitor on a tie.
+                    left, right = LAYOUTS[layout][1]
+                    expected = left if x + w // 2 <= right[0] else right
+                    editor.keys("F11")
+                    wait_for(lambda: display.geometry(editor.window) == expected, "the monitor")
+                    editor.wait_frame(lambda f: f[12][20] == 25, "the picture on the monitor")
+                    editor.keys("F11")
+                    wait_for(lambda: display.geometry(editor.window) == before, "the old place")
+                    self.quit(editor)
+                finally:
+                    self.tearDown()
+                    self.setUp()
 
     def test_f11_under_icewm_gives_back_the_same_place_each_time(self):
         self.check_f11_cycles_restore_the_window("icewm")

@@ -93,18 +93,20 @@ def wait_for(predicate, what, seconds=10.0, interval=0.02):
 
 
 class XServer:
-    """A private Xvfb server on a free display, with one screen of `size` pixels."""
+    """A private Xvfb server on a free display, with one screen of `size` pixels; or another
+    server, `command` (Xephyr and its screens, say), shown as a window of the server `host`."""
 
-    def __init__(self, size="1280x1024"):
+    def __init__(self, size="1280x1024", command=None, host=None):
         # The editor's recovery copies and caches go to folders of the test's, never the user's;
         # so do the server's own (its GL driver's shader cache), which no earlier run has seen.
         self.state_home = tempfile.mkdtemp(prefix="tavro-e2e-state-")
         self.cache_home = tempfile.mkdtemp(prefix="tavro-e2e-cache-")
-        private = dict(os.environ, XDG_STATE_HOME=self.state_home, XDG_CACHE_HOME=self.cache_home)
+        private = dict(host.env if host else os.environ, XDG_STATE_HOME=self.state_home,
+                       XDG_CACHE_HOME=self.cache_home)
         r, w = os.pipe()
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", size + "x24",
-             "-nolisten", "tcp", "-noreset"],
+            (command or ["Xvfb", "-screen", "0", size + "x24"]) +
+            ["-displayfd", str(w), "-nolisten", "tcp", "-noreset"],
             pass_fds=(w,), env=private, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(w)
         with os.fdopen(r) as f:

@@ -9,7 +9,7 @@ import os
 import re
 
 import tavro_window
-from desktop import Weston, WaylandEditor
+from desktop import Weston, WaylandEditor, client_area
 from tavro_window import (ERROR_LINE, FAREWELL, PALETTE, EditorTestCase, XServer, cell_pixel,
                           new_level_raw, read_file, wait_for)
 
@@ -82,6 +82,65 @@ class WaylandTest(EditorTestCase):
                 if line[x:x + 3] not in own:
                     foreign[line[x:x + 3]] += 1
         self.assertEqual(sum(foreign.values()), 0, foreign.most_common(5))
+        editor.keys("q")
+        self.assertEqual(editor.finish(), (0, FAREWELL, b""))
+
+    # Two outputs side by side at scales 1 and 2, each 800 x 500 of the compositor's: on
+    # either, the largest whole multiple of 320 x 240 that fits is 640 x 480 of the output,
+    # 1280 x 960 of its pixels at scale 2, and the window is drawn in the output's own pixels.
+    TWO_SCALES = {"scale 2 first": [(800, 500, 2), (1600, 1000, 1)],
+                  "scale 1 first": [(1600, 1000, 1), (800, 500, 2)]}
+
+    def two_outputs(self, outputs):
+        server = XServer("3300x1000")
+        self.addCleanup(server.close)
+        weston = Weston(server, outputs=outputs)
+        self.addCleanup(weston.close)
+        return server, weston
+
+    def assert_fits(self, weston, output, editor, size):
+        """The editor's window on the output alone, whole, `size` of the output's pixels."""
+        width, height, _ = weston.screenshot(output)
+        area = wait_for(lambda: (lambda a: a if a and a[2:] == size else None)(
+            client_area(*weston.screenshot(output))), "the window at %dx%d" % size)
+        self.assertTrue(area[0] + area[2] <= width and area[1] + area[3] <= height, area)
+        for other in range(len(weston.windows)):
+            if other != output:
+                self.assertIsNone(client_area(*weston.screenshot(other)), other)
+        editor.area = area
+
+    def test_wayland_window_fits_the_output_it_opens_on_at_its_scale(self):
+        for order, outputs in self.TWO_SCALES.items():
+            for output in (0, 1):
+                with self.subTest(order=order, output=output):
+                    server, weston = self.two_outputs(outputs)
+                    weston.point_at(output)  # a new window opens under the pointer
+                    editor = WaylandEditor(EditorTestCase.binary, server, weston)
+                    self.addCleanup(editor.cleanup)
+                    self.assert_fits(weston, output, editor, (1280, 960))
+                    self.assert_new_level_cells(editor.start_reading())
+                    editor.keys("q")
+                    self.assertEqual(editor.finish(), (0, FAREWELL, b""))
+
+    def test_wayland_window_moved_to_an_output_of_another_scale_fits_it_again(self):
+        outputs = self.TWO_SCALES["scale 2 first"]
+        server, weston = self.two_outputs(outputs)
+        weston.point_at(1)
+        editor = WaylandEditor(EditorTestCase.binary, server, weston)
+        self.addCleanup(editor.cleanup)
+        self.assert_fits(weston, 1, editor, (1280, 960))
+        editor.start_reading()
+        # Taken by a point 700 to the right of its left edge towards the first output: weston
+        # keeps the pointer of a drag on the output the drag began on, so the window stops
+        # with 700 of its 1280 on the first output, 100 from its left, its top 10 from the top.
+        # There, on the output of scale 2, it is made 640 x 480 and so lies on it alone.
+        x, y = editor.area[:2]
+        weston.drag(1, (x + 700, y + 100), (-400, 110))
+        # 640 x 480 of the output, at scale 2: 1280 x 960 of its pixels.
+        self.assert_fits(weston, 0, editor, (1280, 960))
+        weston.point_at(0)
+        frame = editor.wait_frame(lambda f: cell_pixel(f, 2, 1, 4, 4) == 25, "the picture")
+        self.assert_new_level_cells(frame)
         editor.keys("q")
         self.assertEqual(editor.finish(), (0, FAREWELL, b""))
 

@@ -24,8 +24,10 @@ for path in ./usr/bin/tavro ./usr/bin/tavro-level ./usr/lib/tavro/modules/tavro-
     ./usr/share/icons/hicolor/16x16/apps/tavro.png ./usr/share/icons/hicolor/32x32/apps/tavro.png \
     ./usr/share/icons/hicolor/48x48/apps/tavro.png ./usr/share/icons/hicolor/64x64/apps/tavro.png \
     ./usr/share/icons/hicolor/128x128/apps/tavro.png \
-    ./usr/share/icons/hicolor/256x256/apps/tavro.png ./usr/share/applications/tavro.desktop \
-    ./usr/share/metainfo/org.example.tavro.metainfo.xml \
+    ./usr/share/icons/hicolor/256x256/apps/tavro.png ./usr/share/icons/hicolor/scalable/apps/tavro.svg \
+    ./usr/share/applications/tavro.desktop \
+    ./usr/share/metainfo/org.example.tavro.metainfo.xml ./usr/share/mime/packages/tavro.xml \
+    ./usr/share/thumbnailers/tavro.thumbnailer ./usr/libexec/tavro/tavro-open \
     ./usr/share/tavro/tiled/tavro/tavro.js ./usr/share/tavro/tiled/tavro/tavro-tiles.png; do
   grep -qxF "$path" <<<"$contents" || fail "the package lacks $path"
 done
@@ -59,6 +61,13 @@ release=$(zcat "$root/usr/share/doc/tavro/changelog.gz" | sed -n '1s/^tavro (\([
 [ -n "$release" ] || fail "changelog"
 [[ $(basename "$deb") == tavro_${release}_*.deb ]] || fail "package $(basename "$deb"), changelog $release"
 [ "$version" = "tavro-level (Tavro) $release" ] || fail "tavro-level --version said: $version"
+# The software centre's newest release too, and the entry opens levels through the package's
+# own launcher, which runs the package's own editor.
+grep -qF "<release version=\"$release\" " "$root/usr/share/metainfo/org.example.tavro.metainfo.xml" ||
+  fail "the metainfo's newest release is not $release"
+grep -qxF "Exec=/usr/libexec/tavro/tavro-open %f" "$root/usr/share/applications/tavro.desktop" ||
+  fail "the desktop entry's Exec"
+grep -qxF 'exec "/usr/bin/tavro" "$name"' "$root/usr/libexec/tavro/tavro-open" || fail "tavro-open"
 for page in tavro tavro-level; do
   zcat "$root/usr/share/man/man1/$page.1.gz" | head -n 1 | grep -qF "\"Tavro $release\"" ||
     fail "$page.1 is not of version $release"

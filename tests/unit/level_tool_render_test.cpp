@@ -123,6 +123,60 @@ TEST(LevelToolRender, ScaleAndAspect) {
 
 // The sheet with --screen holds each level's whole picture, in the order given, in a frame,
 // with its label under it, and says where.
+// The file manager's thumbnails are drawn from the .LEV, the file it can tell a level by.
+TEST(LevelToolRender, DrawsTheLevOfALevelAsTheLevelFileItself) {
+  TempDir dir;
+  WriteBytes(dir / "maze.RAW", Maze());
+  ASSERT_EQ(RunLevelTool({"export", "maze.RAW"}, dir.path()).status, 0);
+  for (const char* input : {"maze.RAW", "maze.LEV"}) {
+    const auto result =
+        RunLevelTool({"render", input, "-o", std::string(input) + ".png"}, dir.path());
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out + result.err, "");
+  }
+  const auto from_raw = testing::ReadBytes(dir / "maze.RAW.png");
+  ASSERT_TRUE(from_raw);
+  EXPECT_EQ(testing::ReadBytes(dir / "maze.LEV.png"), from_raw);
+  // Without -o, beside it as NAME.png.
+  ASSERT_EQ(RunLevelTool({"render", "maze.LEV"}, dir.path()).status, 0);
+  EXPECT_EQ(testing::ReadBytes(dir / "maze.png"), from_raw);
+}
+
+TEST(LevelToolRender, RefusesALevThatExportDidNotWrite) {
+  TempDir dir;
+  WriteBytes(dir / "maze.RAW", Maze());
+  ASSERT_EQ(RunLevelTool({"export", "maze.RAW"}, dir.path()).status, 0);
+  const std::string lev = testing::ReadBytes(dir / "maze.LEV").value_or("");
+  ASSERT_GT(lev.size(), 100u);
+  // The same numbers, spaced as export never writes them.
+  std::string edited = lev;
+  edited.insert(lev.find(',') + 1, " ");
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"a space after a comma", edited},
+      {"cut short", lev.substr(0, lev.size() - 3)},
+      {"the line ends of Unix",
+       [&] {
+         std::string s;
+         for (const char c : lev)
+           if (c != '\r') s += c;
+         return s;
+       }()},
+      {"a level file's bytes", Maze()},
+      {"longer than any export", lev + std::string(5000, ' ')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(dir / "other.LEV", c.bytes);
+    const auto result = RunLevelTool({"render", "other.LEV", "-o", "out.png"}, dir.path());
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find("other.LEV"), std::string::npos) << result.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.png"));
+  }
+}
+
 TEST(LevelToolSheet, HoldsEachLevelsPictureInOrder) {
   TempDir dir;
   WriteBytes(dir / "A.RAW", Maze());

@@ -13,8 +13,10 @@ class RecordingWindow final : public WindowControl {
  public:
   void ToggleFullscreen() override { ++fullscreen_toggles; }
   void Redraw() override { ++redraws; }
+  void DisplayChanged(int display) override { displays.push_back(display); }
   int fullscreen_toggles = 0;
   int redraws = 0;
+  std::vector<int> displays;
 };
 
 using Events = std::vector<SDL_Event>;
@@ -254,6 +256,18 @@ TEST(KeyTranslator, AnUncoveredOrResizedWindowIsRedrawn) {
   EXPECT_EQ(window.redraws, 2);
   EXPECT_FALSE(t.HasKeystroke());
   EXPECT_EQ(window.fullscreen_toggles, 0);
+  EXPECT_TRUE(window.displays.empty());
+}
+
+TEST(KeyTranslator, AWindowOnAnotherDisplayIsToldSo) {
+  RecordingWindow window;
+  KeyTranslator t(window);
+  SDL_Event changed = Window(SDL_WINDOWEVENT_DISPLAY_CHANGED);
+  changed.window.data1 = 1;
+  Feed(t, Events{changed, Window(SDL_WINDOWEVENT_MOVED)});
+  EXPECT_EQ(window.displays, std::vector<int>{1});
+  EXPECT_EQ(window.redraws, 0);
+  EXPECT_FALSE(t.HasKeystroke());
 }
 
 SDL_Event Up(SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod = KMOD_NONE) {

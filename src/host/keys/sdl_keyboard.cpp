@@ -104,6 +104,7 @@ void KeyTranslator::Event(const SDL_Event& e) {
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
           e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         window_.Redraw();
+      if (e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) window_.DisplayChanged(e.window.data1);
       break;
     default: break;
   }

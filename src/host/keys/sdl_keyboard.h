@@ -21,6 +21,9 @@ class WindowControl {
   virtual void ToggleFullscreen() = 0;
   // Shows the last frame again, after the desktop has uncovered or resized the window.
   virtual void Redraw() = 0;
+  // The window is now on the display of this index (a Wayland output of its own size and
+  // scale), as SDL said when it queued the event.
+  virtual void DisplayChanged(int display) = 0;
 
  protected:
   ~WindowControl() = default;

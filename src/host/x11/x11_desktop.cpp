@@ -8,6 +8,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xinerama.h>
+#include <X11/extensions/Xrandr.h>
 
 namespace tavro {
 
@@ -70,6 +72,29 @@ bool WindowManagerRuns(Display* display) {
   return self && !self->empty() && (*self)[0] == (*check)[0];
 }
 
+// The window's own area in root coordinates; the server's, not SDL's, which learns of a
+// change only from the events it has read.
+std::optional<ScreenRect> AreaOf(const X11Window& x) {
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(x.display, x.window, &attributes) == 0) return std::nullopt;
+  int root_x = 0;
+  int root_y = 0;
+  Window child = None;
+  if (XTranslateCoordinates(x.display, x.window, attributes.root, 0, 0, &root_x, &root_y, &child) ==
+      0)
+    return std::nullopt;
+  return ScreenRect{root_x, root_y, attributes.width, attributes.height};
+}
+
+bool HasRandrMonitors(Display* display) {
+  int event_base = 0;
+  int error_base = 0;
+  int major = 0;
+  int minor = 0;
+  return XRRQueryExtension(display, &event_base, &error_base) != 0 &&
+         XRRQueryVersion(display, &major, &minor) != 0 && (major > 1 || (major == 1 && minor >= 5));
+}
+
 }  // namespace
 
 void SetX11TextTitle(SDL_Window* window, std::string_view utf8) {
@@ -122,6 +147,68 @@ bool AwaitX11Size(SDL_Window* window, int w, int h, Uint32 timeout_ms) {
     if (XGetWindowAttributes(x->display, x->window, &attributes) != 0 && attributes.width == w &&
         attributes.height == h)
       return true;
+    if (SDL_GetTicks64() >= deadline) return false;
+    SDL_Delay(1);
+  }
+}
+
+std::vector<ScreenRect> X11Monitors(SDL_Window* window) {
+  const std::optional<X11Window> x = X11WindowOf(window);
+  std::vector<ScreenRect> monitors;
+  if (!x) return monitors;
+  // Xinerama first, as window managers ask it: a server that joins several screens into one
+  // (Xinerama proper) answers only there, its RandR knowing of the first screen alone, and
+  // one with RandR answers there with RandR's monitors.
+  if (XineramaIsActive(x->display) != 0) {
+    int count = 0;
+    XineramaScreenInfo* info = XineramaQueryScreens(x->display, &count);
+    for (int i = 0; i < count; ++i)
+      monitors.push_back({info[i].x_org, info[i].y_org, info[i].width, info[i].height});
+    if (info != nullptr) XFree(info);
+  }
+  if (monitors.empty() && HasRandrMonitors(x->display)) {
+    int count = 0;
+    XRRMonitorInfo* info = XRRGetMonitors(x->display, DefaultRootWindow(x->display), True, &count);
+    for (int i = 0; i < count; ++i)
+      monitors.push_back({info[i].x, info[i].y, info[i].width, info[i].height});
+    if (info != nullptr) XRRFreeMonitors(info);
+  }
+  return monitors;
+}
+
+std::optional<X11Place> X11PlaceOf(SDL_Window* window) {
+  const std::optional<X11Window> x = X11WindowOf(window);
+  if (!x) return std::nullopt;
+  const std::optional<ScreenRect> area = AreaOf(*x);
+  if (!area) return std::nullopt;
+  X11Place place{*area, {0, 0, 0, 0}};
+  const auto extents = Property32(x->display, x->window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+  if (extents && extents->size() == 4) {
+    // left, right, top, bottom
+    place.frame = {static_cast<int>((*extents)[2]), static_cast<int>((*extents)[0]),
+                   static_cast<int>((*extents)[3]), static_cast<int>((*extents)[1])};
+  }
+  return place;
+}
+
+bool PlaceX11Frame(SDL_Window* window, int frame_x, int frame_y, int w, int h) {
+  const std::optional<X11Window> x = X11WindowOf(window);
+  if (!x) return false;
+  XMoveResizeWindow(x->display, x->window, frame_x, frame_y, static_cast<unsigned>(w),
+                    static_cast<unsigned>(h));
+  XFlush(x->display);
+  return true;
+}
+
+bool AwaitX11Cover(SDL_Window* window, std::span<const ScreenRect> areas, Uint32 timeout_ms) {
+  const std::optional<X11Window> x = X11WindowOf(window);
+  if (!x) return true;
+  const Uint64 deadline = SDL_GetTicks64() + timeout_ms;
+  while (true) {
+    if (const std::optional<ScreenRect> now = AreaOf(*x)) {
+      for (const ScreenRect& a : areas)
+        if (a.x == now->x && a.y == now->y && a.w == now->w && a.h == now->h) return true;
+    }
     if (SDL_GetTicks64() >= deadline) return false;
     SDL_Delay(1);
   }

@@ -1,14 +1,19 @@
 #include "tool/forms/level_commands.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "files/binary_level.h"
 #include "files/export_level.h"
 #include "level/level.h"
 #include "render/compose.h"
+#include "tool/common/bounded_input.h"
 #include "tool/common/input.h"
 #include "tool/common/numbers.h"
 #include "tool/common/sort_option.h"
+#include "tool/common/tool_error.h"
+#include "tool/forms/export_form.h"
 #include "tool/forms/info.h"
 #include "tool/pictures/frame_picture.h"
 #include "tool/pictures/sheet.h"
@@ -50,8 +55,23 @@ std::string ExportOutput(const Run& run, const std::string& input) {
   return run.Output(input, WithoutExtension(input, ".RAW") + ".LEV");
 }
 
+namespace {
+
+bool IsExport(std::string_view input) { return input.ends_with(".LEV"); }
+
+// A .LEV holds all that its level file does; only one that export wrote, byte for byte, is
+// taken for a level, so that no hand-edited source is drawn as something it does not say.
+void LoadExport(const Run& run, const std::string& input) {
+  const std::string bytes = ReadBoundedInput(input, kMaxExportBytes + 1);
+  const std::optional<std::string> level = LevelOfExport(bytes, run.platform);
+  if (!level) throw ToolError(ShownInput(input) + ": not a .LEV as export writes it for a level");
+  PutLevel(*level);
+}
+
+}  // namespace
+
 std::string RenderOutput(const Run& run, const std::string& input) {
-  return run.Output(input, WithoutExtension(input, ".RAW") + ".png");
+  return run.Output(input, WithoutExtension(input, IsExport(input) ? ".LEV" : ".RAW") + ".png");
 }
 
 int Export(const Run& run, const std::string& input) {
@@ -68,7 +88,10 @@ int Render(const Run& run, const std::string& input) {
   const std::string out = RenderOutput(run, input);
   RefuseBinaryOnTerminal(run, out, "a PNG picture is");
   RefuseOverwrite(input, out);
-  LoadInput(run, input);
+  if (IsExport(input))
+    LoadExport(run, input);
+  else
+    LoadInput(run, input);
   ComposeFrame();
   WriteOutput(run, out,
               EncodePng(FrameImage(run.platform.video().frame().data(), scale,
