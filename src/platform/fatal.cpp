@@ -112,6 +112,9 @@ constexpr auto kSourceFiles = std::to_array<std::string_view>({
     "tool/pictures/gallery_page.cpp",
     "tool/pictures/gallery.cpp",
     "host/wayland_shm_painter.cpp",
+    "posix/posix_outputs.cpp",
+    "tool/common/output_file.cpp",
+    "tool/pictures/gallery_folder.cpp",
 });
 
 bool EndsWithPath(std::string_view path, std::string_view tail) {

@@ -99,7 +99,7 @@ int ToMaps(const Run& run, std::string_view extension, std::string (*write)(cons
   }
   if (tsx != nullptr) outputs.insert(outputs.end(), {*tsx, TsxPicture(*tsx)});
   if (world != nullptr) outputs.push_back(*world);
-  RefuseCollisions(outputs);
+  RefuseCollisions(run, outputs);
   // The shared tile set goes in place before the maps that name it; it is taken back when
   // no map comes to name it.
   std::vector<std::string> new_tileset;
