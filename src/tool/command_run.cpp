@@ -81,6 +81,13 @@ void RefuseCollisions(const Run& run, const std::vector<std::string>& outputs) {
                     " are one file; give each output a name of its own");
 }
 
+bool IsWrittenInPlace(const Run& run, const std::string& name) {
+  if (name == kStandardStream) return false;
+  int error = 0;
+  const OutputPlace place = FindOutputPlace(run.platform.files().host().calls, name, error);
+  return error == 0 && IsWrittenInPlace(place);
+}
+
 void RefuseBinaryOnTerminal(const Run& run, const std::string& output, std::string_view what) {
   if (output == kStandardStream && run.out_is_terminal)
     throw UsageError(run.line_command + ": " + std::string(what) +

@@ -57,6 +57,11 @@ void RefuseOverwrite(const std::string& input, const std::string& output);
 // user's own. Standard output ("-") is no file.
 void RefuseCollisions(const Run& run, const std::vector<std::string>& outputs);
 
+// A device, pipe, terminal or descriptor (/dev/stdout): what is written to it goes into it,
+// and nothing can be put in its place or beside it. False for standard output ("-") and for a
+// name that cannot be looked up, whose write will say why.
+bool IsWrittenInPlace(const Run& run, const std::string& name);
+
 // As compressors do: binary bytes on a terminal help nobody and may upset it.
 void RefuseBinaryOnTerminal(const Run& run, const std::string& output, std::string_view what);
 

@@ -40,8 +40,8 @@ OutputFile::OutputFile(const FileCalls& calls, std::string name)
   }
   if (IsWrittenInPlace(place_)) {
     // O_TRUNC as a shell's '>' does.
-    direct_ = OwnFd(calls_, calls_.open(place_.path.c_str(),
-                                        O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0));
+    direct_ = OwnFd(calls_,
+                    calls_.open(place_.path.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0));
     if (!direct_) Failed(errno);
     return;
   }
@@ -81,8 +81,6 @@ void OutputFile::Place() {
   if (end.error != 0) Failed(end.error);
 }
 
-void OutputFile::Failed(int error) const {
-  throw ToolError(FileFailure(ShownText(name_), error));
-}
+void OutputFile::Failed(int error) const { throw ToolError(FileFailure(ShownText(name_), error)); }
 
 }  // namespace tavro::level_tool

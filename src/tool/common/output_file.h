@@ -53,7 +53,7 @@ class OutputFile {
   const FileCalls& calls_;
   std::string name_;
   OutputPlace place_;
-  NewFile file_;   // an ordinary file, under its temporary name
+  NewFile file_;    // an ordinary file, under its temporary name
   OwnedFd direct_;  // a file written in place
   bool keep_mode_ = false;
   mode_t mode_ = 0;

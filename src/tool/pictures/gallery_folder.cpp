@@ -76,6 +76,19 @@ GalleryFolder::~GalleryFolder() {
 }
 
 void GalleryFolder::Start() {
+  // Missing folders on the way to DIR are made, as `mkdir -p` makes them, and go again with
+  // the rest on a failure.
+  std::vector<std::string> missing;
+  for (std::string folder = FolderOf(target_); folder != "/"; folder = FolderOf(folder)) {
+    struct stat st {};
+    if (calls_.lstat(folder.c_str(), &st) == 0) break;
+    if (errno != ENOENT) Failed(dir_, errno);
+    missing.push_back(folder);
+  }
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    if (calls_.mkdir(it->c_str(), 0777) != 0) Failed(dir_, errno);
+    parents_.push_back(*it);
+  }
   for (int attempt = 1;; ++attempt) {
     const std::string name = TemporaryNameBeside(target_);
     // Private while it is built: no one else can put anything in it.
@@ -85,16 +98,17 @@ void GalleryFolder::Start() {
     }
     if (errno != EEXIST || attempt == kFolderAttempts) Failed(dir_, errno);
   }
-  if (calls_.mkdir((new_ + "/levels").c_str(), 0777) != 0) Failed(dir_ + "/levels", errno);
+  if (calls_.mkdir((new_ + "/levels").c_str(), 0777) != 0)
+    Failed((std::filesystem::path(dir_) / "levels").string(), errno);
   made_.push_back("levels");
 }
 
 void GalleryFolder::Add(const std::string& name, std::string_view bytes) {
   const std::string shown = (std::filesystem::path(dir_) / name).string();
   // Created new or not at all, never through a link.
-  OwnedFd fd = OwnFd(calls_, calls_.open((new_ + "/" + name).c_str(),
-                                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                                         0666));
+  OwnedFd fd =
+      OwnFd(calls_, calls_.open((new_ + "/" + name).c_str(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
   if (!fd) Failed(shown, errno);
   made_.push_back(name);
   const WriteEnd end = WriteWhole(FdOf(fd), bytes.data(), bytes.size(), calls_.write);
@@ -103,8 +117,7 @@ void GalleryFolder::Add(const std::string& name, std::string_view bytes) {
 }
 
 void GalleryFolder::Place() {
-  OwnedFd folder =
-      OwnFd(calls_, calls_.open(new_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+  OwnedFd folder = OwnFd(calls_, calls_.open(new_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
   if (!folder) Failed(dir_, errno);
   const mode_t mask = ::umask(0);
   ::umask(mask);
@@ -150,15 +163,17 @@ void GalleryFolder::Failed(const std::string& name, int error) const {
 
 // Only what was made here: every file was created new, so none is anyone else's.
 void GalleryFolder::RemoveMade() {
-  if (new_.empty()) return;
-  for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
-    const std::string path = new_ + "/" + *it;
-    if (*it == "levels")
-      (void)calls_.rmdir(path.c_str());
-    else
-      (void)calls_.unlink(path.c_str());
+  if (!new_.empty()) {
+    for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
+      const std::string path = new_ + "/" + *it;
+      if (*it == "levels")
+        (void)calls_.rmdir(path.c_str());
+      else
+        (void)calls_.unlink(path.c_str());
+    }
+    (void)calls_.rmdir(new_.c_str());
   }
-  (void)calls_.rmdir(new_.c_str());
+  for (auto it = parents_.rbegin(); it != parents_.rend(); ++it) (void)calls_.rmdir(it->c_str());
 }
 
 }  // namespace tavro::level_tool

@@ -26,7 +26,8 @@ class GalleryFolder {
   GalleryFolder(const GalleryFolder&) = delete;
   GalleryFolder& operator=(const GalleryFolder&) = delete;
 
-  // Makes the new folder and its "levels" folder beside DIR.
+  // Makes the new folder and its "levels" folder beside DIR, and any missing folder on the
+  // way to it.
   void Start();
   // A new file of the gallery, by its name inside it ("levels/L.png").
   void Add(const std::string& name, std::string_view bytes);
@@ -38,11 +39,12 @@ class GalleryFolder {
   void RemoveMade();
 
   const FileCalls& calls_;
-  std::string dir_;     // as given, for messages
-  std::string target_;  // DIR with no link in it
-  bool old_ = false;    // DIR is there already
-  std::string new_;     // the new gallery's folder while it is built
-  std::vector<std::string> made_;  // what is made in it, in order
+  std::string dir_;                   // as given, for messages
+  std::string target_;                // DIR with no link in it
+  bool old_ = false;                  // DIR is there already
+  std::string new_;                   // the new gallery's folder while it is built
+  std::vector<std::string> parents_;  // folders made on the way to DIR, outermost first
+  std::vector<std::string> made_;     // what is made in the new folder, in order
   bool placed_ = false;
 };
 
