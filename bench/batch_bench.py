@@ -22,6 +22,7 @@ import sys
 import tempfile
 import time
 
+GNU_TIME = "/usr/bin/time"  # Debian's package time
 COLUMNS, ROWS = 20, 22
 CODES = [0, 1, 2, 3, 5, 10, 12, 13, 16, 17, 20, 23]
 
@@ -53,21 +54,22 @@ def level(seed):
 
 
 def measure(tool, folder, command, names, out):
-    """Seconds and peak resident kilobytes of one run."""
+    """Seconds and peak resident kilobytes of one run. The peak is GNU time's: a process
+    started from Python would count Python's own peak as its floor (about 14 MB)."""
     args = [tool, command, *names, *COMMANDS[command](out)]
     if args[-1].endswith("/"):
         os.makedirs(out)
+    peak = os.path.join(folder, "peak")
     start = time.perf_counter()
-    process = subprocess.Popen(args, cwd=folder, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.PIPE)
-    err = process.stderr.read().decode(errors="replace")
-    _, status, usage = os.wait4(process.pid, 0)
+    process = subprocess.run([GNU_TIME, "-f", "%M", "-o", peak, *args], cwd=folder,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     seconds = time.perf_counter() - start
-    code = os.waitstatus_to_exitcode(status)
     # check's 1 is its findings.
-    if code != 0 and not (command == "check" and code == 1):
-        sys.exit(f"{tool} {command} failed with {code}: {err}")
-    return seconds, usage.ru_maxrss
+    if process.returncode != 0 and not (command == "check" and process.returncode == 1):
+        sys.exit(f"{tool} {command} failed with {process.returncode}: "
+                 f"{process.stderr.decode(errors='replace')}")
+    with open(peak) as f:
+        return seconds, int(f.read().split()[-1])
 
 
 def main():

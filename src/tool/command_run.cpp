@@ -9,9 +9,6 @@
 
 #include <sys/stat.h>
 
-#include "files/binary_level.h"
-#include "platform/files.h"
-#include "platform/platform.h"
 #include "platform/shown_text.h"
 #include "tool/common/input.h"
 #include "tool/common/numbers.h"

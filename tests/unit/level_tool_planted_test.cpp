@@ -8,10 +8,10 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
-#include <tuple>
 #include <map>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -72,7 +72,7 @@ TEST(LevelToolPlanted, ALinkIsFollowedOnlyWhenItIsTheUsersOwnOrRoots) {
     const char* name;
     const char* output;  // under out/
     std::string link_from, link_to;
-    uid_t owner;  // of the link; kOther owns out/ in every case
+    uid_t owner;               // of the link; kOther owns out/ in every case
     const char* refused_link;  // as the message names it; null when written through
   };
   const uid_t me = geteuid();
@@ -269,14 +269,19 @@ TEST(LevelToolPlanted, AGalleryReplacesOnlyAnEarlierGallery) {
     std::vector<std::string> args;
     std::string message;
   };
-  const std::string refused =
-      "give -o a new folder, an empty one or an earlier gallery's\n";
+  const std::string refused = "give -o a new folder, an empty one or an earlier gallery's\n";
   const Case cases[] = {
-      {"a file of the user's", {"site/notes.txt"}, {"L.RAW"},
+      {"a file of the user's",
+       {"site/notes.txt"},
+       {"L.RAW"},
        "site/notes.txt: not made by a gallery; " + refused},
-      {"a folder in levels", {"site/levels/old/L.RAW"}, {"L.RAW"},
+      {"a folder in levels",
+       {"site/levels/old/L.RAW"},
+       {"L.RAW"},
        "site/levels/old: not made by a gallery; " + refused},
-      {"a level read from it", {}, {"site/levels/L.RAW"},
+      {"a level read from it",
+       {},
+       {"site/levels/L.RAW"},
        "site/levels/L.RAW: lies in site, which the new gallery replaces; give -o another "
        "folder\n"},
       {"a file for the folder", {}, {"L.RAW", "-o", "L.RAW"}, "L.RAW: not a folder; " + refused},
@@ -351,8 +356,8 @@ TEST(LevelToolPlanted, AMapIntoAPipeNamesItsTileSetFromHere) {
   ASSERT_EQ(mkfifo((dir / "p/fifo").c_str(), 0600), 0);
   const int reader = open((dir / "p/fifo").c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
-  const auto r = RunLevelTool({"to-tmx", "L.RAW", "--tileset", "t/tavro.tsx", "-o", "p/fifo"},
-                              dir.path());
+  const auto r =
+      RunLevelTool({"to-tmx", "L.RAW", "--tileset", "t/tavro.tsx", "-o", "p/fifo"}, dir.path());
   std::string map(65536, '\0');
   const ssize_t got = read(reader, map.data(), map.size());
   close(reader);
