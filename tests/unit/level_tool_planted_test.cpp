@@ -268,6 +268,7 @@ TEST(LevelToolPlanted, AGalleryReplacesOnlyAnEarlierGallery) {
     std::vector<std::string> files;  // besides an earlier gallery of L.RAW in site/
     std::vector<std::string> args;
     std::string message;
+    std::string cwd = "";  // in the test's folder
   };
   const std::string refused = "give -o a new folder, an empty one or an earlier gallery's\n";
   const Case cases[] = {
@@ -285,6 +286,10 @@ TEST(LevelToolPlanted, AGalleryReplacesOnlyAnEarlierGallery) {
        "site/levels/L.RAW: lies in site, which the new gallery replaces; give -o another "
        "folder\n"},
       {"a file for the folder", {}, {"L.RAW", "-o", "L.RAW"}, "L.RAW: not a folder; " + refused},
+      {"the current folder in it", {}, {"../../L.RAW", "-o", ".."},
+       "..: holds the current folder, which would go with the old gallery; give -o from outside "
+       "it\n",
+       "site/levels"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -299,7 +304,7 @@ TEST(LevelToolPlanted, AGalleryReplacesOnlyAnEarlierGallery) {
     std::vector<std::string> args = {"gallery"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     if (c.args.size() == 1) args.insert(args.end(), {"-o", "site"});
-    const auto r = RunLevelTool(args, dir.path());
+    const auto r = RunLevelTool(args, dir / c.cwd);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "tavro-level: " + c.message);
     EXPECT_EQ(Tree(dir.path()), before);

@@ -34,19 +34,25 @@ GalleryFolder::GalleryFolder(const FileCalls& calls, const std::string& dir,
   int error = 0;
   const OutputPlace place = FindOutputPlace(calls_, dir_, error);
   if (error != 0) Failed(dir_, error);
+  std::error_code ec;
   if (IsWrittenInPlace(place) || (place.exists && !S_ISDIR(place.st.st_mode)))
     throw ToolError(ShownText(dir_) +
                     ": not a folder; give -o a new folder, an empty one or an earlier gallery's");
   target_ = place.path;
   old_ = place.exists;
   if (!old_) return;
+  // Whoever works in the old gallery would be left in a folder that is gone.
+  const std::string here = std::filesystem::current_path(ec).string();
+  if (!ec && (here == target_ || here.starts_with(target_ + "/")))
+    throw ToolError(ShownText(dir_) +
+                    ": holds the current folder, which would go with the old gallery; give -o "
+                    "from outside it");
   const std::filesystem::path target(target_), shown(dir_);
   const auto refuse = [&](const std::filesystem::path& inside) {
     throw ToolError(ShownText((shown / inside).string()) +
                     ": not made by a gallery; give -o a new folder, an empty one or an earlier "
                     "gallery's");
   };
-  std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(target, ec)) {
     const std::filesystem::path name = entry.path().filename();
     const auto status = entry.symlink_status(ec);
