@@ -203,9 +203,19 @@ TEST(LevelToolPlanted, AGalleryNeverWritesThroughALinkInItsFolder) {
 // the folder is the old one exactly, and nothing new is left beside it, unless the new gallery
 // was in place and only its folder's sync failed, which the message says. It flushes once.
 TEST(LevelToolPlanted, AGalleryIsInPlaceWholeOrNotAtAll) {
-  for (const bool old : {false, true}) {
-    SCOPED_TRACE(old ? "over an old gallery" : "a new folder in a new folder");
-    const std::string site = old ? "site" : "new/site";
+  struct Variant {
+    const char* name;
+    std::string site;
+    bool old;       // an earlier gallery is there
+    bool exchange;  // the file system can swap two names
+  };
+  const Variant variants[] = {
+      {"a new folder in a new folder", "new/site", false, true},
+      {"over an old gallery", "site", true, true},
+      {"over an old gallery, on a file system that cannot swap", "site", true, false},
+  };
+  for (const auto& [name, site, old, exchange] : variants) {
+    SCOPED_TRACE(name);
     const auto setup = [&](TempDir& dir) {
       WriteBytes(dir / "A.RAW", Maze());
       WriteBytes(dir / "B.RAW", testing::LevelFixture("check/clean.level"));
@@ -215,12 +225,17 @@ TEST(LevelToolPlanted, AGalleryIsInPlaceWholeOrNotAtAll) {
       }
     };
     // The message of a gallery of B, C and A into site, and the host calls it made.
-    const auto gallery = [&site](TempDir& dir, std::size_t failing, int error) {
+    const auto gallery = [&site, &exchange](TempDir& dir, std::size_t failing, int error) {
       level_tool::CommandLine line;
       line.files = {dir / "B.RAW", dir / "C.RAW", dir / "A.RAW"};
       line.values["output"] = dir / site;
       std::ostringstream out, err;
       level_tool::ToolPlatform platform;
+      if (!exchange)
+        platform.files().host().calls.exchange = [](const char*, const char*) {
+          errno = EINVAL;
+          return -1;
+        };
       FileFaults faults(platform.files().host());
       if (failing != 0) faults.FailCall(failing, error);
       const level_tool::Run run{line, out, err, false, platform, "gallery", nullptr};
@@ -286,7 +301,9 @@ TEST(LevelToolPlanted, AGalleryReplacesOnlyAnEarlierGallery) {
        "site/levels/L.RAW: lies in site, which the new gallery replaces; give -o another "
        "folder\n"},
       {"a file for the folder", {}, {"L.RAW", "-o", "L.RAW"}, "L.RAW: not a folder; " + refused},
-      {"the current folder in it", {}, {"../../L.RAW", "-o", ".."},
+      {"the current folder in it",
+       {},
+       {"../../L.RAW", "-o", ".."},
        "..: holds the current folder, which would go with the old gallery; give -o from outside "
        "it\n",
        "site/levels"},
