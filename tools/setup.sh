@@ -21,6 +21,9 @@ packages+=(libpango1.0-dev libfontconfig-dev libfreetype-dev fonts-dejavu-core)
 if [ "$mode" = test ] || [ "$mode" = bench ]; then
   # The unit tests and the benchmarks.
   packages+=(libgtest-dev libbenchmark-dev)
+  # GNU time, for the peak memory of one command in bench/batch_bench.py: a process started
+  # from Python counts Python's own peak as its floor.
+  packages+=(time)
   # The benchmarks' observer of a window, a client of the X server's DAMAGE and XTEST.
   packages+=(libxdamage-dev libxtst-dev)
   # To drive the real program in a real window.

@@ -116,6 +116,9 @@ constexpr auto kSourceFiles = std::to_array<std::string_view>({
     "posix/posix_module.cpp",
     "tool/pictures/label_drawer.cpp",
     "tool/maps/tiled_extension.cpp",
+    "posix/posix_outputs.cpp",
+    "tool/common/output_file.cpp",
+    "tool/pictures/gallery_folder.cpp",
 });
 
 bool EndsWithPath(std::string_view path, std::string_view tail) {

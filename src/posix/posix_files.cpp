@@ -45,42 +45,20 @@ constexpr ErrnoNumber kErrnoNumbers[] = {
 // How many links a name may go through, as the kernel allows.
 constexpr int kMaxLinks = 40;
 
-// The number a failed host call with this errno stands for.
+}  // namespace
+
 std::uint16_t FileErrorNumber(int error) {
   for (const auto& [e, number] : kErrnoNumbers)
     if (e == error) return number;
   return kErrorGeneralFailure;
 }
 
-// The descriptor a name stands for, or -1: /dev/stdout, /dev/stderr, /dev/fd/N and
-// /proc/self/fd/N. Opening such a name again would give a new file description, at offset 0
-// and without the shell's O_APPEND; a rename could not reach the descriptor at all.
-int DescriptorNamed(const std::string& name) {
-  if (name == "/dev/stdout") return STDOUT_FILENO;
-  if (name == "/dev/stderr") return STDERR_FILENO;
-  for (const std::string_view folder : {"/dev/fd/", "/proc/self/fd/"}) {
-    if (!name.starts_with(folder)) continue;
-    const std::string digits = name.substr(folder.size());
-    if (digits.empty() || digits.size() > 9 ||
-        digits.find_first_not_of("0123456789") != std::string::npos)
-      return -1;
-    return std::stoi(digits);
-  }
-  return -1;
-}
-
-}  // namespace
-
 std::uint16_t PosixFiles::Create(const std::string& name, int& handle) {
-  if (const int fd = DescriptorNamed(name); write_special_directly && fd >= 0)
-    return CopyDescriptor(fd, handle);
   Replacement r;
   std::string target = name;
   struct stat st {};
   bool exists = false;
   if (const std::uint16_t code = ResolveLinks(target, st, exists)) return code;
-  if (write_special_directly && exists && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
-    return OpenDirect(target, handle);
   r.file.target = target;
   if (exists) {
     if (const std::uint16_t code = CheckWritable(target, st)) return code;
@@ -90,7 +68,7 @@ std::uint16_t PosixFiles::Create(const std::string& name, int& handle) {
   // Never more open to others than the old file, even while it is being written.
   if (const int error = CreateBeside(calls, r.file.target, r.keep_mode ? r.mode : 0666, r.file))
     return Failed(error);
-  handle = r.file.fd;
+  handle = FdOf(r.file.fd);
   replacements_[handle] = std::move(r);
   return 0;
 }
@@ -99,8 +77,9 @@ std::uint16_t PosixFiles::Open(const std::string& name, int& handle) {
   // Without O_NONBLOCK, opening a pipe that no one writes to would wait for a writer for
   // ever, before the check below could refuse it; an ordinary file does not notice the flag.
   const int access = open_asks_write ? O_RDWR : O_RDONLY;
-  const int fd = calls.open(name.c_str(), access | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0);
-  if (fd < 0) {
+  OwnedFd fd =
+      OwnFd(calls, calls.open(name.c_str(), access | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0));
+  if (!fd) {
     if (errno != ENOENT) return Failed(errno);
     // The file is missing (2) when its directory is there, else the path is (3).
     struct stat dir {};
@@ -111,18 +90,16 @@ std::uint16_t PosixFiles::Open(const std::string& name, int& handle) {
   }
   struct stat st {};
   std::uint16_t code = 0;
-  if (calls.fstat(fd, &st) != 0) {
+  if (calls.fstat(FdOf(fd), &st) != 0) {
     code = Failed(errno);
   } else if (!S_ISREG(st.st_mode)) {
     code = Refused(kErrorAccessDenied, "not an ordinary file");
   } else if (open_asks_write && (st.st_mode & 0222) == 0) {
     code = Refused(kErrorAccessDenied, "the file may not be written");
   }
-  if (code != 0) {
-    (void)calls.close(fd);  // nothing was read; the refusal is what counts
-    return code;
-  }
-  handle = fd;
+  // Nothing was read from a refused file: the refusal is what counts, not its close.
+  if (code != 0) return code;
+  handle = fd.release().fd;
   return 0;
 }
 
@@ -163,16 +140,17 @@ std::uint16_t PosixFiles::Close(int handle) {
   // file goes.
   const PlaceEnd end = PutInPlace(
       calls, r.file, {.how = Placement::kReplace, .set_mode = r.keep_mode, .mode = r.mode});
-  last_close_in_place = end.error != 0 && end.in_place;
   return end.error == 0 ? 0 : Failed(end.error);
 }
 
 void PosixFiles::Abandon(int handle) {
-  // The failure being reported is the one that led here; these can only add to it.
-  (void)calls.close(handle);
   const auto it = replacements_.find(handle);
-  if (it == replacements_.end()) return;
-  (void)calls.unlink(it->second.file.temporary.c_str());
+  if (it == replacements_.end()) {
+    // The failure being reported is the one that led here; the close can only add to it.
+    (void)calls.close(handle);
+    return;
+  }
+  Discard(calls, it->second.file);
   replacements_.erase(it);
 }
 
@@ -206,21 +184,6 @@ std::uint16_t PosixFiles::CheckWritable(const std::string& path, const struct st
   if (!S_ISREG(st.st_mode)) return Refused(kErrorAccessDenied, "not an ordinary file");
   if (calls.access(path.c_str(), W_OK) != 0) return Failed(errno);
   if ((st.st_mode & 0222) == 0) return Refused(kErrorAccessDenied, "the file may not be written");
-  return 0;
-}
-
-std::uint16_t PosixFiles::OpenDirect(const std::string& path, int& handle) {
-  // O_TRUNC as a shell's '>' does: a descriptor may stand for an ordinary file.
-  const int fd = calls.open(path.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0);
-  if (fd < 0) return Failed(errno);
-  handle = fd;
-  return 0;
-}
-
-std::uint16_t PosixFiles::CopyDescriptor(int fd, int& handle) {
-  const int copy = calls.dup(fd);
-  if (copy < 0) return Failed(errno);
-  handle = copy;
   return 0;
 }
 

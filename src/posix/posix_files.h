@@ -21,6 +21,10 @@
 
 namespace tavro {
 
+// The editor's error number for a failed host call with this errno: any errno not listed
+// is a general failure.
+std::uint16_t FileErrorNumber(int error);
+
 class PosixFiles final : public FileHost {
  public:
   std::uint16_t Create(const std::string& name, int& handle) override;
@@ -37,15 +41,6 @@ class PosixFiles final : public FileHost {
   // Open asks for write access too, as the editor's load always has, so that a read-only
   // level cannot be opened. tavro-level only reads the levels it opens and turns this off.
   bool open_asks_write = true;
-  // The last Close failed after it had put its file in place: only the sync of its folder
-  // failed, so the file may not survive a power cut.
-  bool last_close_in_place = false;
-  // Create writes straight into a file that is not an ordinary one (a device such as
-  // /dev/null, a pipe, a terminal), and into a descriptor named as /dev/stdout, /dev/fd/N or
-  // /proc/self/fd/N, through a copy of that descriptor, so that `>>` still appends: such a
-  // file cannot be replaced, only written. tavro-level turns this on, for outputs that the
-  // user names; the editor's saves refuse them.
-  bool write_special_directly = false;
 
  private:
   // A file being created: where it is written, and where it goes at close.
@@ -61,10 +56,6 @@ class PosixFiles final : public FileHost {
   std::uint16_t Failed(int error);
   // A refusal of our own, with its reason.
   std::uint16_t Refused(std::uint16_t code, const char* reason);
-  // Opens a file that is written where it is, without a temporary.
-  std::uint16_t OpenDirect(const std::string& path, int& handle);
-  // A copy of one of the process's descriptors, written where it points.
-  std::uint16_t CopyDescriptor(int fd, int& handle);
 
   std::map<int, Replacement> replacements_;  // by handle; the handle is the descriptor
   std::string reason_;

@@ -5,6 +5,7 @@
 #include <random>
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -42,17 +43,6 @@ std::string Unforeseeable() {
   return digits;
 }
 
-// Makes the rename or link durable: the new file is already in place.
-int SyncFolder(const FileCalls& calls, const std::string& folder) {
-  const int fd = calls.open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  if (fd < 0) return errno;
-  int error = 0;
-  // A file system that cannot sync a directory says EINVAL; there is nothing more to do.
-  if (calls.fsync(fd) != 0 && errno != EINVAL) error = errno;
-  if (calls.close(fd) != 0 && error == 0) error = errno;
-  return error;
-}
-
 }  // namespace
 
 FileCalls SystemFileCalls() {
@@ -78,8 +68,49 @@ FileCalls SystemFileCalls() {
       .unlink = [](const char* path) { return ::unlink(path); },
       .flock = [](int fd, int operation) { return ::flock(fd, operation); },
       .dup = [](int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, 0); },
+      .mkdir = [](const char* path, mode_t mode) { return ::mkdir(path, mode); },
+      .rmdir = [](const char* path) { return ::rmdir(path); },
+      .syncfs = [](int fd) { return ::syncfs(fd); },
+      .exchange = [](const char* from, const char* to) {
+        return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE);
+      },
   };
   // clang-format on
+}
+
+void CloseDescriptor(Descriptor d) {
+  if (d.fd >= 0) (void)d.calls->close(d.fd);
+}
+
+OwnedFd OwnFd(const FileCalls& calls, int fd) {
+  return fd < 0 ? OwnedFd() : OwnedFd(Descriptor{&calls, fd});
+}
+
+int CloseChecked(OwnedFd& owned) {
+  const Descriptor d = owned.release();
+  if (d.fd < 0) return 0;
+  return d.calls->close(d.fd) == 0 ? 0 : errno;
+}
+
+int SyncFolder(const FileCalls& calls, const std::string& folder) {
+  OwnedFd fd = OwnFd(calls, calls.open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+  if (!fd) return errno;
+  int error = 0;
+  // A file system that cannot sync a directory says EINVAL; there is nothing more to do.
+  if (calls.fsync(FdOf(fd)) != 0 && errno != EINVAL) error = errno;
+  if (const int closed = CloseChecked(fd); closed != 0 && error == 0) error = closed;
+  return error;
+}
+
+std::string TemporaryNameBeside(const std::string& target) {
+  return FolderOf(target) + "/." + BaseNameOf(target).substr(0, kNameKept) + "." + Unforeseeable() +
+         ".tmp";
+}
+
+void Discard(const FileCalls& calls, NewFile& file) {
+  file.fd.reset();
+  if (!file.temporary.empty()) (void)calls.unlink(file.temporary.c_str());
+  file.temporary.clear();
 }
 
 WriteEnd WriteWhole(int fd, const void* bytes, std::size_t count, const WriteCall& write) {
@@ -111,17 +142,15 @@ std::string FolderOf(const std::string& path) {
 int CreateBeside(const FileCalls& calls, const std::string& target, mode_t mode, NewFile& file) {
   file.target = target;
   file.folder = FolderOf(target);
-  const std::string stem = file.folder + "/." + BaseNameOf(target).substr(0, kNameKept) + ".";
   for (int attempt = 1;; ++attempt) {
-    file.temporary = stem + Unforeseeable() + ".tmp";
+    file.temporary = TemporaryNameBeside(target);
     // Created new or not at all: a file or link someone put at the name is never opened.
-    const int fd = calls.open(file.temporary.c_str(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd >= 0) {
-      file.fd = fd;
-      return 0;
-    }
-    if (errno != EEXIST || attempt == kTemporaryAttempts) return errno;
+    file.fd = OwnFd(calls, calls.open(file.temporary.c_str(),
+                                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+    if (file.fd) return 0;
+    const int error = errno;
+    file.temporary.clear();
+    if (error != EEXIST || attempt == kTemporaryAttempts) return error;
   }
 }
 
@@ -132,13 +161,13 @@ PlaceEnd PutInPlace(const FileCalls& calls, NewFile& file, const Placing& placin
     if (!ok && end.error == 0) end.error = errno;
     return end.error == 0;
   };
-  bool open = true;  // the descriptor is still ours to close
-  if (placing.set_mode) step(calls.fchmod(file.fd, placing.mode) == 0);
-  if (end.error == 0) step(calls.fsync(file.fd) == 0);
-  if (end.error == 0 && placing.hold_lock) step(calls.flock(file.fd, LOCK_EX | LOCK_NB) == 0);
+  const int fd = FdOf(file.fd);
+  if (placing.set_mode) step(calls.fchmod(fd, placing.mode) == 0);
+  if (end.error == 0) step(calls.fsync(fd) == 0);
+  if (end.error == 0 && placing.hold_lock) step(calls.flock(fd, LOCK_EX | LOCK_NB) == 0);
   if (end.error == 0 && !placing.hold_lock) {
-    open = false;  // closed even when close reports an error
-    step(calls.close(file.fd) == 0);
+    errno = CloseChecked(file.fd);
+    step(errno == 0);
   }
   if (end.error == 0) {
     if (placing.how == Placement::kReplace) {
@@ -151,14 +180,13 @@ PlaceEnd PutInPlace(const FileCalls& calls, NewFile& file, const Placing& placin
     }
   }
   end.in_place = end.error == 0 && !end.taken;
-  // A claimed name holds the file now; the temporary name goes then, as on any failure.
-  if (!end.in_place || placing.how == Placement::kClaim) (void)calls.unlink(file.temporary.c_str());
   if (!end.in_place) {
-    if (open) (void)calls.close(file.fd);
-    file.fd = -1;
+    Discard(calls, file);
     return end;
   }
-  if (!open) file.fd = -1;
+  // A claimed name holds the file now; its temporary name goes.
+  if (placing.how == Placement::kClaim) (void)calls.unlink(file.temporary.c_str());
+  file.temporary.clear();
   end.error = SyncFolder(calls, file.folder);
   return end;
 }

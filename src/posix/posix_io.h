@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include "platform/owner.h"
+
 namespace tavro {
 
 // The host calls the file layer makes, with the meaning and results of the POSIX calls of
@@ -35,10 +37,32 @@ struct FileCalls {
   std::function<int(const char* path)> unlink;
   std::function<int(int fd, int operation)> flock;
   std::function<int(int fd)> dup;  // F_DUPFD_CLOEXEC
+  std::function<int(const char* path, mode_t mode)> mkdir;
+  std::function<int(const char* path)> rmdir;
+  std::function<int(int fd)> syncfs;
+  // renameat2's RENAME_EXCHANGE: both names stay, each naming what the other did.
+  std::function<int(const char* from, const char* to)> exchange;
 };
 
 // The real system calls.
 FileCalls SystemFileCalls();
+
+// A descriptor with the calls that opened it, so that its close goes through them too.
+struct Descriptor {
+  const FileCalls* calls = nullptr;
+  int fd = -1;
+  bool operator==(const Descriptor&) const = default;
+};
+// Closes it, the result unused: where a failed close matters, CloseChecked says so first.
+void CloseDescriptor(Descriptor d);
+using OwnedFd = OwnedValue<Descriptor, CloseDescriptor, Descriptor{}>;
+
+// Holds `fd` (none when it is negative), to be closed through `calls`.
+OwnedFd OwnFd(const FileCalls& calls, int fd);
+inline int FdOf(const OwnedFd& owned) { return owned ? owned.get().fd : -1; }
+// Closes the descriptor now: 0, or the errno of a failed close (the descriptor is gone all
+// the same, as on Linux).
+int CloseChecked(OwnedFd& owned);
 
 // A call with the meaning and results of write(2).
 using WriteCall = std::function<ssize_t(int fd, const void* bytes, std::size_t count)>;
@@ -57,7 +81,7 @@ bool WriteAll(int fd, std::string_view bytes);
 
 // A file being written under a temporary name, to be put in place of `target`.
 struct NewFile {
-  int fd = -1;
+  OwnedFd fd;
   std::string temporary;
   std::string target;
   std::string folder;
@@ -89,9 +113,19 @@ struct Placing {
 };
 
 // Flushes the file to the disk, puts it in place as `placing` says and syncs its folder. On
-// any failure before the file is in place, or a taken name, the temporary name is removed
-// and the descriptor closed.
+// any failure before the file is in place, or a taken name, the file is discarded.
 PlaceEnd PutInPlace(const FileCalls& calls, NewFile& file, const Placing& placing);
+
+// Gives up a file that is not in place: its descriptor is closed and its temporary name
+// removed, whatever fails on the way (the failure being reported is the one that led here).
+void Discard(const FileCalls& calls, NewFile& file);
+
+// Makes a rename or link in `folder` durable. 0, or the errno of the failure.
+int SyncFolder(const FileCalls& calls, const std::string& folder);
+
+// A name for a new file or folder beside `target` that no other process can foresee:
+// ".NAME.XXXXXXXXXXXXXXXX.tmp" in the target's folder.
+std::string TemporaryNameBeside(const std::string& target);
 
 // The folder a path is in: "." for a bare name.
 std::string FolderOf(const std::string& path);

@@ -170,11 +170,10 @@ WriteOutcome PosixRecovery::WriteFile(const std::string& path, std::string_view 
     problem = Problem(error);
     return WriteOutcome::kFailed;
   }
-  const WriteEnd written = WriteWhole(file.fd, bytes.data(), bytes.size(), calls.write);
+  const WriteEnd written = WriteWhole(FdOf(file.fd), bytes.data(), bytes.size(), calls.write);
   if (written != WriteEnd::kWritten) {
     problem = Problem(written == WriteEnd::kFailed ? errno : EIO);
-    (void)calls.close(file.fd);
-    (void)calls.unlink(file.temporary.c_str());
+    Discard(calls, file);
     return WriteOutcome::kFailed;
   }
   const PlaceEnd end = PutInPlace(
@@ -187,7 +186,7 @@ WriteOutcome PosixRecovery::WriteFile(const std::string& path, std::string_view 
   // In place and locked through file.fd. Only the folder's sync may have failed: the copy is
   // then as durable as the folder lets it be, and still the best there is.
   Release();
-  held_ = file.fd;
+  held_ = file.fd.release().fd;
   held_path_ = path;
   return WriteOutcome::kWritten;
 }

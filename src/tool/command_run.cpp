@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <unordered_map>
 
-#include "files/binary_level.h"
-#include "platform/files.h"
-#include "platform/platform.h"
+#include <sys/stat.h>
+
 #include "platform/shown_text.h"
 #include "tool/common/input.h"
 #include "tool/common/numbers.h"
+#include "tool/common/output_file.h"
 
 namespace tavro::level_tool {
 
@@ -41,36 +45,44 @@ void RefuseOverwrite(const std::string& input, const std::string& output) {
     throw ToolError(output + ": is the input file; give another name with -o");
 }
 
-// How many links a name may go through, as the kernel allows.
-constexpr int kMaxLinks = 40;
-
-// The file `name` comes to: every link followed, even one to a file not there yet, and "."
-// and ".." taken away.
-std::filesystem::path Resolved(const std::string& name) {
-  std::error_code ec;
-  std::filesystem::path path = std::filesystem::absolute(name, ec);
-  for (int links = 0; links < kMaxLinks; ++links) {
-    path = std::filesystem::weakly_canonical(path, ec);
-    if (ec || !std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec))) break;
-    const std::filesystem::path target = std::filesystem::read_symlink(path, ec);
-    if (ec) break;
-    path = target.is_absolute() ? target : path.parent_path() / target;
-  }
-  return path.lexically_normal();
-}
-
-void RefuseCollisions(const std::vector<std::string>& outputs) {
+void RefuseCollisions(const Run& run, const std::vector<std::string>& outputs) {
+  const FileCalls& calls = run.platform.files().host().calls;
+  // Each output is found once, and known by the file it comes to and, when that is there, by
+  // its device and inode (a hard link, a bind mount); outputs of one key are one file.
+  std::unordered_map<std::string, std::vector<std::size_t>> by_path;
+  std::map<std::pair<dev_t, ino_t>, std::vector<std::size_t>> by_inode;
   for (std::size_t i = 0; i < outputs.size(); ++i) {
     if (outputs[i] == kStandardStream) continue;
-    for (std::size_t j = i + 1; j < outputs.size(); ++j) {
-      if (outputs[j] == kStandardStream) continue;
-      std::error_code ec;
-      if (Resolved(outputs[i]) == Resolved(outputs[j]) ||
-          std::filesystem::equivalent(outputs[i], outputs[j], ec))
-        throw ToolError(ShownText(outputs[i]) + " and " + ShownText(outputs[j]) +
-                        " are one file; give each output a name of its own");
-    }
+    int error = 0;
+    const OutputPlace place = FindOutputPlace(calls, outputs[i], error);
+    // A name that cannot be looked up is left to the write, which says why.
+    if (error != 0) continue;
+    struct stat st = place.st;
+    const bool known =
+        place.descriptor >= 0 ? calls.fstat(place.descriptor, &st) == 0 : place.exists;
+    by_path[place.descriptor >= 0 ? "/dev/fd/" + std::to_string(place.descriptor) : place.path]
+        .push_back(i);
+    if (known) by_inode[{st.st_dev, st.st_ino}].push_back(i);
   }
+  // The pair named is the one a walk over every pair, in order, would meet first: the first
+  // output that has another, with the first of those.
+  std::optional<std::pair<std::size_t, std::size_t>> first;
+  const auto look = [&](const std::vector<std::size_t>& same) {
+    if (same.size() > 1 && (!first || std::pair(same[0], same[1]) < *first))
+      first = {same[0], same[1]};
+  };
+  for (const auto& [path, same] : by_path) look(same);
+  for (const auto& [inode, same] : by_inode) look(same);
+  if (first)
+    throw ToolError(ShownText(outputs[first->first]) + " and " + ShownText(outputs[first->second]) +
+                    " are one file; give each output a name of its own");
+}
+
+bool IsWrittenInPlace(const Run& run, const std::string& name) {
+  if (name == kStandardStream) return false;
+  int error = 0;
+  const OutputPlace place = FindOutputPlace(run.platform.files().host().calls, name, error);
+  return error == 0 && IsWrittenInPlace(place);
 }
 
 void RefuseBinaryOnTerminal(const Run& run, const std::string& output, std::string_view what) {
@@ -90,57 +102,32 @@ void LevelReader::Load(const std::string& file) {
 }
 
 void WriteOutputs(const Run& run, const std::vector<std::pair<std::string, std::string>>& files) {
-  std::vector<BlockFile> vars(files.size());
-  // Whether a file of the name was there before: only a new one may be taken back.
-  std::vector<bool> existed(files.size());
-  PosixFiles& host = run.platform.files().host();
-  std::size_t at = 0;
-  bool placing = false;
+  const FileCalls& calls = run.platform.files().host().calls;
+  std::vector<std::unique_ptr<OutputFile>> outputs;
+  for (const auto& [name, bytes] : files) {
+    if (name == kStandardStream) continue;
+    outputs.push_back(std::make_unique<OutputFile>(calls, name));
+    outputs.back()->Write(bytes);
+  }
   std::string unsynced;  // the first file in place whose folder could not be synced
-  try {
-    for (; at < files.size(); ++at) {
-      if (files[at].first == kStandardStream) continue;
-      BlockFile& f = vars[at];
-      const std::string_view bytes = files[at].second;
-      std::error_code ec;
-      existed[at] = std::filesystem::exists(std::filesystem::symlink_status(files[at].first, ec));
-      BindFile(f, files[at].first);
-      CreateFile(f, 1);
-      CheckIO();
-      for (std::size_t done = 0; done < bytes.size(); done += 0xFFFF) {
-        const std::size_t n = std::min<std::size_t>(0xFFFF, bytes.size() - done);
-        WriteBlock(f, bytes.data() + done, static_cast<std::uint16_t>(n));
-        CheckIO();
-      }
-    }
-    placing = true;
-    for (at = files.size(); at-- > 0;) {
-      if (files[at].first == kStandardStream) continue;
-      CloseFile(vars[at]);
-      try {
-        CheckIO();
-      } catch (const FatalExit& e) {
-        if (!host.last_close_in_place) throw;
-        // In place: the set stays whole, and the message says how far it can be trusted.
+  for (std::size_t at = outputs.size(); at-- > 0;) {
+    try {
+      outputs[at]->Place();
+    } catch (const ToolError& e) {
+      // In place: the set stays whole, and the message says how far it can be trusted.
+      if (outputs[at]->in_place()) {
         if (unsynced.empty())
-          unsynced = FatalMessage(e, files[at].first) +
+          unsynced = std::string(e.what()) +
                      " while syncing its folder; the file is in place but may not survive a "
                      "power cut";
+        continue;
       }
+      // Those of the set already in place that are new go again, so that none is left naming
+      // a file that is not there; the rest are given up as their owners go.
+      for (std::size_t i = at + 1; i < outputs.size(); ++i)
+        if (!outputs[i]->existed()) (void)calls.unlink(outputs[i]->target().c_str());
+      throw;
     }
-  } catch (const FatalExit& e) {
-    // The file that failed is given up already; the others still open go the same way, and
-    // those of the set already in place that are new go too, so that none is left naming
-    // a file that is not there.
-    for (BlockFile& f : vars)
-      if (f.state != FileState::kClosed) InstalledPlatform().files->Abandon(f.handle);
-    if (placing)
-      for (std::size_t i = at + 1; i < files.size(); ++i)
-        if (files[i].first != kStandardStream && !existed[i]) {
-          std::error_code ec;
-          std::filesystem::remove(files[i].first, ec);
-        }
-    throw ToolError(FatalMessage(e, files[at].first));
   }
   for (const auto& [name, bytes] : files)
     if (name == kStandardStream)
@@ -152,17 +139,15 @@ void WriteOutput(const Run& run, const std::string& file, std::string bytes) {
   WriteOutputs(run, {{file, std::move(bytes)}});
 }
 
+std::string EditorOutput(std::string& name_variable, void (*write)(), const Run& run) {
+  OnFile(name_variable, write);
+  return run.platform.files().TakeCaptured();
+}
+
 void WriteWithEditor(const Run& run, std::string& name_variable, const std::string& file,
                      void (*write)()) {
-  if (file != kStandardStream) {
-    name_variable = file;
-    OnFile(file, write);
-    return;
-  }
   name_variable = ShownOutput(file);
-  run.platform.files().CaptureNextCreate();
-  OnFile(ShownOutput(file), write);
-  WriteOutput(run, file, run.platform.files().TakeCaptured());
+  WriteOutput(run, file, EditorOutput(name_variable, write, run));
 }
 
 int ForEachInput(const Run& run, const std::function<int(const std::string&)>& each) {

@@ -53,8 +53,14 @@ auto Naming(std::string_view file, F&& f) {
 
 void RefuseOverwrite(const std::string& input, const std::string& output);
 // Before anything is written: no two of a command's outputs may come to one file, by the same
-// name, through links, or through "." and "..". Standard output ("-") is no file.
-void RefuseCollisions(const std::vector<std::string>& outputs);
+// name, through links, or through "." and "..", and none goes through a link that is not the
+// user's own. Standard output ("-") is no file.
+void RefuseCollisions(const Run& run, const std::vector<std::string>& outputs);
+
+// A device, pipe, terminal or descriptor (/dev/stdout): what is written to it goes into it,
+// and nothing can be put in its place or beside it. False for standard output ("-") and for a
+// name that cannot be looked up, whose write will say why.
+bool IsWrittenInPlace(const Run& run, const std::string& name);
 
 // As compressors do: binary bytes on a terminal help nobody and may upset it.
 void RefuseBinaryOnTerminal(const Run& run, const std::string& output, std::string_view what);
@@ -74,17 +80,20 @@ class LevelReader {
   std::optional<std::string> standard_input_;
 };
 
-// The bytes as whole files, through the same safe file layer as the editor's saves, or to
-// standard output for "-". Each file is written under a temporary name, and none takes its
-// place until all are written; they go in place from the last to the first, so that the
-// first, which names the others (a map, a tile set), is in place only once they are. On any
-// failure, those already in place that are new are removed again: the set is there whole or
-// not at all.
+// The bytes as whole files (OutputFile), or to standard output for "-". Each file is written under
+// a temporary name, and none takes its place until all are written; they go in place from the last
+// to the first, so that the first, which names the others (a map, a tile set), is in place only
+// once they are. On any failure, those already in place that are new are removed again: the set is
+// there whole or not at all.
 void WriteOutputs(const Run& run, const std::vector<std::pair<std::string, std::string>>& files);
 void WriteOutput(const Run& run, const std::string& file, std::string bytes);
 
+// The bytes the editor's own code `write` writes, into memory, for the file named in
+// `name_variable`.
+std::string EditorOutput(std::string& name_variable, void (*write)(), const Run& run);
+
 // The editor's own code `write` writing the file `file` (named in `name_variable`), or
-// standard output for "-".
+// standard output for "-", as WriteOutput does.
 void WriteWithEditor(const Run& run, std::string& name_variable, const std::string& file,
                      void (*write)());
 

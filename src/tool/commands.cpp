@@ -79,7 +79,7 @@ const std::vector<Command>& Commands() {
        Sheet, kSheetHelp},
       {"gallery", {kOutput, kSort}, Inputs::kMany, {}, Gallery, kGalleryHelp},
       {"recover", {{"list", 0, false}, {"discard", 0, false}, kOutput}, Inputs::kOwn, {},
-       [](const Run& r) { return Recover(r.line, r.out); }, RecoverHelp()},
+       Recover, RecoverHelp()},
       {"install-tiled", {{"force", 0, false}}, Inputs::kOwn, {}, InstallTiled,
        InstallTiledHelp()},
   };
@@ -156,7 +156,7 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
   if (command->output != nullptr) {
     std::vector<std::string> outputs;
     for (const std::string& input : line.files) outputs.push_back(command->output(run, input));
-    RefuseCollisions(outputs);
+    RefuseCollisions(run, outputs);
   }
   return ForEachInput(run, [&](const std::string& input) { return command->each(run, input); });
 }

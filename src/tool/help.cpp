@@ -465,7 +465,9 @@ screen to a wide one; the same levels give the same bytes. A level's files are
 named after its file, in letters, digits, ".", "-" and "_" (any other byte as
 "_"; a second level of the same name is numbered). Prints the page's name.
 Every level is read before anything is written: each that cannot be is named
-on standard error, as sheet names them, and then nothing is written.
+on standard error, as sheet names them, and then nothing is written. The
+gallery is made beside DIR and put in its place whole, or not at all; DIR may
+be new, empty or an earlier gallery, which the new one replaces.
 
 Options:
   -o, --output DIR       the folder to write (needed; made if missing)

@@ -14,6 +14,7 @@
 #include "posix/posix_recovery.h"
 #include "tool/cli.h"
 #include "tool/common/bounded_input.h"
+#include "tool/common/input.h"
 #include "tool/common/tool_error.h"
 #include "tool/common/tool_platform.h"
 
@@ -181,21 +182,27 @@ void Remove(Copies& copies, const Found& f) {
   if (!copies.host.RemoveFile(f.path, problem)) throw ToolError(ShownText(f.path) + ": " + problem);
 }
 
-// Through the editor's own save, so that the files are exactly what S would write.
-void Write(const RecoveryCopy& copy, const std::string& raw, const std::string* lev) {
+// Made by the editor's own save, so that the files are exactly what S would write, and in
+// place together or not at all.
+void Write(const Run& run, const RecoveryCopy& copy, const std::string& raw,
+           const std::string* lev) {
   SetLevelBytes(copy.level);
-  StrFile2 = raw;
-  OnFile(raw, SaveLevel);
-  if (lev == nullptr) return;
-  StrFile1 = *lev;
-  OnFile(*lev, ExportLevel);
+  StrFile2 = ShownOutput(raw);
+  std::vector<std::pair<std::string, std::string>> files = {
+      {raw, EditorOutput(StrFile2, SaveLevel, run)}};
+  if (lev != nullptr) {
+    StrFile1 = *lev;
+    files.emplace_back(*lev, EditorOutput(StrFile1, ExportLevel, run));
+  }
+  WriteOutputs(run, files);
 }
 
 }  // namespace
 
 std::string_view RecoverHelp() { return kHelp; }
 
-int Recover(const CommandLine& line, std::ostream& out) {
+int Recover(const Run& run) {
+  const CommandLine& line = run.line;
   const bool list = line.Has("list");
   if (list && (line.Has("discard") || line.Has("output")))
     throw UsageError("recover: --list goes alone");
@@ -207,7 +214,7 @@ int Recover(const CommandLine& line, std::ostream& out) {
     throw UsageError("recover: one name only, not " + std::to_string(line.files.size()));
 
   Copies copies;
-  if (list) return List(copies, out);
+  if (list) return List(copies, run.out);
   const std::string& name = line.files[0];
   const auto [found, base] = CopiesOf(copies, name);
   const std::vector<const Found*> stale = Stale(found, name);
@@ -217,11 +224,12 @@ int Recover(const CommandLine& line, std::ostream& out) {
   }
   const Found& newest = *stale.front();
   if (const auto it = line.values.find("output"); it != line.values.end()) {
-    Write(newest.copy, it->second, nullptr);
+    RefuseBinaryOnTerminal(run, it->second, "a binary level file is");
+    Write(run, newest.copy, it->second, nullptr);
     return 0;
   }
   const std::string lev = base + ".LEV";
-  Write(newest.copy, base + ".RAW", &lev);
+  Write(run, newest.copy, base + ".RAW", &lev);
   Remove(copies, newest);
   return 0;
 }

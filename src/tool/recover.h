@@ -6,13 +6,13 @@
 #include <string_view>
 #include <vector>
 
-#include "tool/cli.h"
+#include "tool/command_run.h"
 
 namespace tavro::level_tool {
 
-// The command on its command line, with the tool's platform installed; its exit status. Its
-// failures are thrown as ToolError or UsageError.
-int Recover(const CommandLine& line, std::ostream& out);
+// The command, with the tool's platform installed; its exit status. Its failures are thrown
+// as ToolError or UsageError.
+int Recover(const Run& run);
 std::string_view RecoverHelp();
 
 }  // namespace tavro::level_tool

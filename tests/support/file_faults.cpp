@@ -30,6 +30,10 @@ FileFaults::FileFaults(FileCalls& taken) : calls_(taken), saved_(taken) {
   Wrap(c.link, "link");
   Wrap(c.flock, "flock");
   Wrap(c.unlink, "unlink");
+  Wrap(c.mkdir, "mkdir");
+  Wrap(c.rmdir, "rmdir");
+  Wrap(c.syncfs, "syncfs");
+  Wrap(c.exchange, "exchange");
   // A descriptor is gone after close even when close reports an error.
   c.close = [this, real = c.close](int fd) {
     const int result = real(fd);

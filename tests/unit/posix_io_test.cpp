@@ -105,7 +105,7 @@ TEST(CreateBeside, AFilePlantedAtTheTemporaryNameIsNeverWrittenThrough) {
     ASSERT_EQ(CreateBeside(calls, target, 0600, file), 0);
     ASSERT_EQ(opens, 2);
     EXPECT_EQ(file.temporary, temporaries.back());
-    ASSERT_TRUE(WriteAll(file.fd, "new"));
+    ASSERT_TRUE(WriteAll(FdOf(file.fd), "new"));
     const PlaceEnd end = PutInPlace(calls, file, {.how = Placement::kReplace});
     EXPECT_EQ(end.error, 0);
     EXPECT_TRUE(end.in_place);

@@ -1,36 +1,27 @@
 #pragma once
-// An output written as it is made, for pictures too large to be held whole: through the same
-// safe file layer as WriteOutputs, so that the file takes its name only once it is complete,
-// or to standard output for "-".
+// An output written as it is made, for pictures too large to be held whole: an OutputFile, so
+// that the file takes its name only once it is complete, or standard output for "-".
 
+#include <memory>
 #include <string>
 #include <string_view>
 
-#include "platform/files.h"
 #include "tool/command_run.h"
+#include "tool/common/output_file.h"
 
 namespace tavro::level_tool {
 
 class OutputStream {
  public:
-  OutputStream(const Run& run, std::string name);
-  // Without Finish, a file is thrown away and the old one stays.
-  ~OutputStream();
-  OutputStream(const OutputStream&) = delete;
-  OutputStream& operator=(const OutputStream&) = delete;
+  OutputStream(const Run& run, const std::string& name);
 
   void Write(std::string_view bytes);
-  // Puts the file in place.
+  // Puts the file in place; without it, the file is thrown away and the old one stays.
   void Finish();
 
  private:
-  // Runs a step of the file layer; its failure becomes the tool's, naming the file.
-  template <typename F>
-  void Step(F&& f);
-
   const Run& run_;
-  std::string name_;
-  BlockFile file_;
+  std::unique_ptr<OutputFile> file_;  // none for standard output
 };
 
 }  // namespace tavro::level_tool

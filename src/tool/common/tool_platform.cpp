@@ -49,13 +49,9 @@ void ToolProcess::Exit(int status) {
 ToolFiles::ToolFiles() {
   // The tool only reads the levels it opens, so a read-only level will do.
   host_.open_asks_write = false;
-  // -o /dev/null, a pipe or /dev/stdout is the user's choice of where the bytes go.
-  host_.write_special_directly = true;
 }
 
-std::uint16_t ToolFiles::Create(const std::string& name, int& handle) {
-  if (!capture_next_) return host_.Create(name, handle);
-  capture_next_ = false;
+std::uint16_t ToolFiles::Create(const std::string&, int& handle) {
   captured_.clear();
   handle = kCaptureHandle;
   return 0;
@@ -85,12 +81,7 @@ void ToolFiles::Abandon(int handle) {
   captured_.clear();
 }
 
-void ToolFiles::CaptureNextCreate() { capture_next_ = true; }
-
-std::string ToolFiles::TakeCaptured() {
-  capture_next_ = false;
-  return std::exchange(captured_, {});
-}
+std::string ToolFiles::TakeCaptured() { return std::exchange(captured_, {}); }
 
 void CaptureVideo::Present(const std::uint8_t* frame) {
   std::memcpy(frame_.data(), frame, frame_.size());
@@ -130,16 +121,25 @@ const CaptureVideo& ToolPlatform::video() const { return hosts_->video; }
 
 ToolFiles& ToolPlatform::files() { return hosts_->files; }
 
+std::string FileMessage(std::string_view file, int number) {
+  const ErrorText* text = nullptr;
+  for (const ErrorText& t : kErrorTexts)
+    if (t.number == number) text = &t;
+  std::string message;
+  if (!file.empty()) message = std::string(file) + ": ";
+  message += text != nullptr && text->file ? text->text : "file error";
+  return message + " (error " + std::to_string(number) + ")";
+}
+
+std::string FileFailure(std::string_view file, int error) {
+  return FileMessage(file, FileErrorNumber(error));
+}
+
 std::string FatalMessage(const FatalExit& e, std::string_view file) {
   const ErrorText* text = nullptr;
   for (const ErrorText& t : kErrorTexts)
     if (t.number == e.status) text = &t;
-  std::string message;
-  if (text == nullptr || text->file) {
-    if (!file.empty()) message = std::string(file) + ": ";
-    message += text != nullptr ? text->text : "file error";
-    return message + " (error " + std::to_string(e.status) + ")";
-  }
+  if (text == nullptr || text->file) return FileMessage(file, e.status);
   // A failure of the program itself: where it was detected helps whoever fixes it.
   std::string where;
   if (const auto at = e.line.find(" at "); at != std::string::npos)

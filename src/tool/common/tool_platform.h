@@ -50,8 +50,8 @@ class CaptureVideo final : public VideoHost {
   std::array<std::uint8_t, kFrameBytes> frame_{};
 };
 
-// The host's files, except that a file created while a capture is asked for goes to memory
-// instead: how the editor's own export and save write to standard output.
+// The host's files for reading, and memory for writing: a file the editor's code creates is
+// kept, for the command to write as every output of the tool's is written (WriteOutputs).
 class ToolFiles final : public FileHost {
  public:
   ToolFiles();
@@ -63,14 +63,12 @@ class ToolFiles final : public FileHost {
   void Abandon(int handle) override;
 
   PosixFiles& host() { return host_; }
-  // The next file created is kept in memory; TakeCaptured gives its bytes once it is closed.
-  void CaptureNextCreate();
+  // The bytes of the file created last, once it is closed.
   std::string TakeCaptured();
 
  private:
   static constexpr int kCaptureHandle = -1;  // never a descriptor
   PosixFiles host_;
-  bool capture_next_ = false;
   std::string captured_;
 };
 
@@ -93,6 +91,11 @@ class ToolPlatform {
 // The tool's message for a fatal error of the editor's code while it worked on `file`
 // (empty when it worked on none), e.g. "LEVEL1.RAW: file too short (error 100)".
 std::string FatalMessage(const FatalExit& e, std::string_view file);
+
+// The tool's message for a file error with the editor's number `number`, or for a failed host
+// call with `error` (an errno), e.g. "out/L.LEV: path not found (error 3)".
+std::string FileMessage(std::string_view file, int number);
+std::string FileFailure(std::string_view file, int error);
 
 // Runs the editor's code `f` on `file`; its fatal error becomes the tool's, naming the file.
 void OnFile(std::string_view file, void (*f)());

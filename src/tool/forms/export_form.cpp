@@ -40,7 +40,6 @@ std::optional<std::vector<unsigned>> Numbers(std::string_view bytes) {
 std::string ExportOf(std::string_view level, ToolPlatform& platform) {
   PutLevel(level);
   StrFile1 = ShownOutput(kStandardStream);
-  platform.files().CaptureNextCreate();
   ExportLevel();
   return platform.files().TakeCaptured();
 }

@@ -5,6 +5,7 @@
 #include "files/binary_level.h"
 #include "files/export_level.h"
 #include "level/level.h"
+#include "platform/shown_text.h"
 #include "tool/common/input.h"
 #include "tool/common/numbers.h"
 #include "tool/common/quote.h"
@@ -27,9 +28,12 @@ std::string RelativeTo(const std::string& path, const std::filesystem::path& fro
   return absolute(path).lexically_relative(absolute(from)).string();
 }
 
-std::filesystem::path DirectoryOf(const std::string& file) {
-  return file == kStandardStream ? std::filesystem::path(".")
-                                 : std::filesystem::path(file).parent_path();
+// Where names in the file are taken from: a map or world written to standard output, a
+// device or a pipe has no folder, and whoever reads it reads it here.
+std::filesystem::path DirectoryOf(const Run& run, const std::string& file) {
+  return file == kStandardStream || IsWrittenInPlace(run, file)
+             ? std::filesystem::path(".")
+             : std::filesystem::path(file).parent_path();
 }
 
 std::string MapOutput(const Run& run, const std::string& input, std::string_view extension) {
@@ -50,7 +54,7 @@ std::string ToMap(const Run& run, const std::string& input, std::string_view ext
   LoadInput(run, input);
   if (tsx != nullptr) {
     const TiledMap map = Naming(ShownInput(input), [&] {
-      return MapOfLevel(ExternalTileset(RelativeTo(*tsx, DirectoryOf(out))), encoding);
+      return MapOfLevel(ExternalTileset(RelativeTo(*tsx, DirectoryOf(run, out))), encoding);
     });
     WriteOutput(run, out, write(map));
     return out;
@@ -93,15 +97,26 @@ int ToMaps(const Run& run, std::string_view extension, std::string (*write)(cons
       throw UsageError(run.line_command + ": --tileset and --world each name a file");
     for (const std::string& input : run.line.files) RefuseOverwrite(input, *file);
   }
+  // Nothing is made beside a device, a pipe or a terminal: a tile set is files of its own, and
+  // a map written into one has no folder for its tile set's picture.
+  if (tsx != nullptr)
+    for (const std::string& file : {*tsx, TsxPicture(*tsx)})
+      if (IsWrittenInPlace(run, file))
+        throw UsageError(run.line_command + ": " + ShownText(file) +
+                         " is a device, pipe or terminal; --tileset names an ordinary file");
   std::vector<std::string> outputs;
   for (const std::string& input : run.line.files) {
     outputs.push_back(MapOutput(run, input, extension));
+    if (tsx == nullptr && IsWrittenInPlace(run, outputs.back()))
+      throw UsageError(run.line_command + ": " + ShownText(outputs.back()) +
+                       " is a device, pipe or terminal, with no place beside it for the tile "
+                       "set's picture; give -o FILE or --tileset FILE.tsx");
     if (tsx == nullptr && outputs.back() != kStandardStream)
       outputs.push_back(TilesetPath(outputs.back()));
   }
   if (tsx != nullptr) outputs.insert(outputs.end(), {*tsx, TsxPicture(*tsx)});
   if (world != nullptr) outputs.push_back(*world);
-  RefuseCollisions(outputs);
+  RefuseCollisions(run, outputs);
   // The shared tile set goes in place before the maps that name it; it is taken back when
   // no map comes to name it.
   std::vector<std::string> new_tileset;
@@ -142,7 +157,7 @@ int ToMaps(const Run& run, std::string_view extension, std::string (*write)(cons
   if (world != nullptr) {
     std::vector<std::string> names;
     for (const std::string& map : maps)
-      names.push_back(map == kStandardStream ? map : RelativeTo(map, DirectoryOf(*world)));
+      names.push_back(map == kStandardStream ? map : RelativeTo(map, DirectoryOf(run, *world)));
     WriteOutput(run, *world, WorldOfMaps(names, columns));
   }
   return status;

@@ -16,6 +16,7 @@
 #include "tool/maps/tmx.h"
 #include "tool/pictures/finding_marks.h"
 #include "tool/pictures/frame_picture.h"
+#include "tool/pictures/gallery_folder.h"
 #include "tool/pictures/gallery_page.h"
 #include "tool/pictures/label_name.h"
 #include "tool/pictures/level_picture.h"
@@ -61,9 +62,8 @@ int Gallery(const Run& run) {
   LevelReader levels(run);
   const std::optional<LevelSurvey> survey = SurveyLevels(run, levels, files, false);
   if (!survey) return 2;
-  std::error_code ec;
-  std::filesystem::create_directories(dir / "levels", ec);
-  if (ec) throw ToolError(ShownOutput((dir / "levels").string()) + ": " + ec.message());
+  GalleryFolder folder(run.platform.files().host().calls, *o, files);
+  folder.Start();
 
   const FrameArea area = LevelArea(survey->last_column);
   // No cursor: code 0 is the cursor that draws nothing.
@@ -77,9 +77,7 @@ int Gallery(const Run& run) {
     std::string stem = GalleryStem(file);
     for (int n = 2; stems.contains(stem); ++n) stem = GalleryStem(file) + "-" + std::to_string(n);
     stems.insert(stem);
-    const std::string base = (dir / "levels" / stem).string();
-    for (const char* extension : {".png", ".RAW", ".LEV", ".tmx"})
-      RefuseOverwrite(file, base + extension);
+    const std::string base = "levels/" + stem;
     levels.Load(file);
     GalleryEntry entry{LabelName(file), stem, CheckLevel(), ""};
     std::string map;
@@ -89,28 +87,27 @@ int Gallery(const Run& run) {
       entry.no_map = e.what();
     }
     ComposeFrame();
-    std::vector<std::pair<std::string, std::string>> outputs = {
-        {base + ".png", EncodePng(AreaImage(Buffer, area, 1, false, MarksOf(entry.report)))}};
-    if (!map.empty()) outputs.push_back({base + ".tmx", std::move(map)});
-    WriteOutputs(run, outputs);
+    folder.Add(base + ".png", EncodePng(AreaImage(Buffer, area, 1, false, MarksOf(entry.report))));
+    if (!map.empty()) folder.Add(base + ".tmx", map);
     // The level file and its assembler source as the editor saves them.
-    std::string raw = base + ".RAW", lev = base + ".LEV";
-    WriteWithEditor(run, StrFile2, raw, SaveLevel);
-    WriteWithEditor(run, StrFile1, lev, ExportLevel);
+    StrFile2 = (dir / (base + ".RAW")).string();
+    StrFile1 = (dir / (base + ".LEV")).string();
+    folder.Add(base + ".RAW", EditorOutput(StrFile2, SaveLevel, run));
+    folder.Add(base + ".LEV", EditorOutput(StrFile1, ExportLevel, run));
     entries.push_back(std::move(entry));
     progress.Done(entries.size());
   }
   progress.Wipe();
-  const std::string tileset = (dir / "levels" / kTileset).string();
-  WriteOutputs(run, {{tileset, WriteTsx(LevelTileset(kTilesetPicture), kTilePixels, kTilePixels)},
-                     {(dir / "levels" / kTilesetPicture).string(), EncodePng(TilesetImage())}});
-  const std::string page = (dir / "index.html").string();
+  folder.Add("levels/" + std::string(kTileset),
+             WriteTsx(LevelTileset(kTilesetPicture), kTilePixels, kTilePixels));
+  folder.Add("levels/" + std::string(kTilesetPicture), EncodePng(TilesetImage()));
   const std::string title =
       std::to_string(entries.size()) + (entries.size() == 1 ? " level" : " levels");
-  WriteOutput(run, page,
-              GalleryPage(title, entries,
-                          {PictureWidth(area, 1), PictureHeight(area, 1, false), kShownScale}));
-  run.out << page << "\n";
+  folder.Add("index.html",
+             GalleryPage(title, entries,
+                         {PictureWidth(area, 1), PictureHeight(area, 1, false), kShownScale}));
+  folder.Place();
+  run.out << (dir / "index.html").string() << "\n";
   return 0;
 }
 
