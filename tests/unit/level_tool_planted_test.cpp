@@ -239,9 +239,11 @@ TEST(LevelToolPlanted, AGalleryIsInPlaceWholeOrNotAtAll) {
       FileFaults faults(platform.files().host());
       if (failing != 0) faults.FailCall(failing, error);
       const level_tool::Run run{line, out, err, false, platform, "gallery", nullptr};
+      // A level that cannot be read is named on standard error, with status 2; any other
+      // failure is thrown.
       std::string message;
       try {
-        level_tool::Gallery(run);
+        if (level_tool::Gallery(run) != 0) message = err.str();
       } catch (const level_tool::ToolError& e) {
         message = e.what();
       }
