@@ -113,6 +113,7 @@ constexpr auto kSourceFiles = std::to_array<std::string_view>({
     "tool/pictures/gallery.cpp",
     "host/wayland_shm_painter.cpp",
     "host/shm_rows.cpp",
+    "host/wayland_probe.cpp",
 });
 
 bool EndsWithPath(std::string_view path, std::string_view tail) {

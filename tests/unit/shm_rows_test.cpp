@@ -17,9 +17,9 @@ using Kind = ShmUpdate::Kind;
 // The changed rows of a frame, as the window's rows the compositor reads again.
 TEST(ShmRows, DamageIsTheChangedRowsWhereThePictureSits) {
   struct Case {
-    int w, h;         // the window's pixels
+    int w, h;          // the window's pixels
     int first, count;  // picture rows changed
-    int y, rows;      // the damage expected: all of the width, rows y .. y + rows - 1
+    int y, rows;       // the damage expected: all of the width, rows y .. y + rows - 1
   };
   const Case cases[] = {
       // F11 on a square output: the picture 1024 x 768, 128 rows down. The cursor's cells
@@ -33,8 +33,8 @@ TEST(ShmRows, DamageIsTheChangedRowsWhereThePictureSits) {
       {600, 1000, 199, 1, 723, 2},    // its last
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " rows " << c.first << "+"
-                                      << c.count);
+    SCOPED_TRACE(::testing::Message()
+                 << c.w << "x" << c.h << " rows " << c.first << "+" << c.count);
     ShmRows rows;
     rows.Resize(c.w, c.h);
     const ShmUpdate whole = rows.Whole(0, true);
@@ -97,8 +97,8 @@ class Screen {
     for (int y = from; y < end; ++y) b[static_cast<std::size_t>(y)] = Current(y);
     for (int y = to_.y; y < to_.y + to_.h; ++y) {
       const auto row = static_cast<std::size_t>(y);
-      ASSERT_EQ(b[row], Current(y)) << "window row " << y << " of buffer " << i << ", frame "
-                                    << frame_;
+      ASSERT_EQ(b[row], Current(y))
+          << "window row " << y << " of buffer " << i << ", frame " << frame_;
       if (b[row] != shown_[row]) {
         ASSERT_TRUE(y >= u.damage_y && y < u.damage_y + u.damage_h)
             << "window row " << y << " changed outside the damage, frame " << frame_;
