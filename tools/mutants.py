@@ -158,6 +158,9 @@ MUTANTS = [
     ("wayland-catch-up-keeps-only-the-last-frame", "src/host/shm_rows.cpp",
      "if (o != i && !buffers_[o].whole) Join(buffers_[o].first, buffers_[o].end, first, end);",
      "if (o != i && !buffers_[o].whole) buffers_[o] = Stale{false, first, end};"),
+    ("level-pictures-show-the-cursor", "src/render/compose.cpp",
+     "  Current = 0;",
+     "  Current = 1;"),
 ]
 
 UNIT_PROGRAMS = ["tavro_unit_tests", "tavro_host_tests", "tavro_tool_tests"]

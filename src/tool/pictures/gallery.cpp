@@ -69,10 +69,7 @@ int Gallery(const Run& run) {
   if (ec) throw ToolError(ShownOutput((dir / "levels").string()) + ": " + ec.message());
 
   const FrameArea area = LevelArea(last_column);
-  // No cursor: code 0 is the cursor that draws nothing.
-  Edit_X = 1;
-  Edit_Y = 1;
-  Current = 0;
+  HideCursor();
   std::vector<GalleryEntry> entries;
   // The tile set's own files are tavro.tsx and tavro.png.
   std::set<std::string> stems = {"tavro"};
