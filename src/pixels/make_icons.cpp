@@ -8,8 +8,11 @@
 
 #include "pixels/icon_png.h"
 #include "pixels/window_icon.h"
+#include "platform/owner.h"
 
 namespace {
+
+using tavro::Owned;
 
 // The window's icon sizes (kIconSizes), and larger ones for launchers, software centres and HiDPI
 // desktops: each a whole multiple of the sprite's 8 pixels, so every one is the same picture.
@@ -29,10 +32,11 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(dir, error);
     const std::filesystem::path file = dir / "tavro.png";
     const std::string png = tavro::EncodePng(size, size, tavro::IconPixels(size));
-    std::FILE* out = error ? nullptr : std::fopen(file.c_str(), "wb");
+    Owned<std::FILE, ::fclose> out(error ? nullptr : std::fopen(file.c_str(), "wb"));
     const bool written =
-        out != nullptr && std::fwrite(png.data(), 1, png.size(), out) == png.size();
-    if (out == nullptr || std::fclose(out) != 0 || !written) {
+        out != nullptr && std::fwrite(png.data(), 1, png.size(), out.get()) == png.size();
+    // Closed here, for the error a full disk may give only then.
+    if (out == nullptr || std::fclose(out.release()) != 0 || !written) {
       std::fprintf(stderr, "tavro_make_icons: cannot write %s\n", file.c_str());
       return 1;
     }
