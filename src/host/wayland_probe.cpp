@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 
 #include "platform/fatal.h"
 #include "platform/owner.h"
+#include "platform/shown_text.h"
 
 namespace tavro {
 
@@ -112,8 +114,9 @@ bool WaylandReached(const std::vector<std::string>& order) {
 
 std::string CompositorName() {
   const char* name = std::getenv("WAYLAND_DISPLAY");
-  // Without the variable the client library connects to its default socket.
-  return name != nullptr && *name != '\0' ? std::string("WAYLAND_DISPLAY=") + name
+  // Without the variable the client library connects to its default socket. The name comes
+  // from the environment: escaped, it cannot move the terminal's cursor.
+  return name != nullptr && *name != '\0' ? "WAYLAND_DISPLAY=" + ShownText(name)
                                           : std::string("wayland-0");
 }
 
