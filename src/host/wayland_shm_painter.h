@@ -4,6 +4,13 @@
 // renderer, no texture, and a key's frame costs the rows it changes, as on X11. A buffer is
 // written again only once the compositor has let it go; each catches up on the rows it
 // missed (shm_rows.h).
+//
+// SDL 2 before 2.30 makes every Wayland window with an EGL surface, and so loads the graphics
+// library, though nothing here draws with it; those versions make no Wayland window without
+// one but a Vulkan window, which needs a Vulkan driver instead. On Debian 12's Mesa that
+// library is its driver and LLVM: 54 of the editor's 71 MB resident, against 15 MB on X11
+// (bench/README.md). From SDL 2.30 a window not asked to be an OpenGL one has none, and
+// nothing loads a graphics library for it (window_painter.cpp).
 
 #include <array>
 #include <cstddef>
