@@ -58,6 +58,11 @@ std::string WhyCompositorUnusable() {
   // A connection handed over as a descriptor can be taken only once, and it is SDL's.
   const char* socket = std::getenv("WAYLAND_SOCKET");
   if (socket != nullptr && *socket != '\0') return {};
+  // The client library looks for the socket in XDG_RUNTIME_DIR, unless WAYLAND_DISPLAY is a
+  // path from the root, and complains on standard error where that variable is not set.
+  const char* name = std::getenv("WAYLAND_DISPLAY");
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if ((name == nullptr || name[0] != '/') && (runtime == nullptr || *runtime == '\0')) return {};
   const Owned<wl_display, wl_display_disconnect> display(wl_display_connect(nullptr));
   if (display == nullptr) return {};
   const Owned<wl_registry, DestroyRegistry> registry(wl_display_get_registry(display.get()));
