@@ -157,6 +157,16 @@ MUTANTS = [
     ("no-display-opens-an-invisible-window", "src/host/sdl_display.cpp",
      "  if (!user_named && ShowsNothing(driver)) NoDisplay();\n",
      ""),
+    # The Wayland window's buffers.
+    ("wayland-damage-without-the-top-bar", "src/host/shm_rows.cpp",
+     "u.damage_y = u.to.y + u.top;",
+     "u.damage_y = u.top;"),
+    ("wayland-catch-up-keeps-only-the-last-frame", "src/host/shm_rows.cpp",
+     "if (o != i && !buffers_[o].whole) Join(buffers_[o].first, buffers_[o].end, first, end);",
+     "if (o != i && !buffers_[o].whole) buffers_[o] = Stale{false, first, end};"),
+    ("level-pictures-show-the-cursor", "src/render/compose.cpp",
+     "  Current = 0;",
+     "  Current = 1;"),
 ]
 
 UNIT_PROGRAMS = ["tavro_unit_tests", "tavro_host_tests", "tavro_tool_tests"]

@@ -12,6 +12,7 @@
 #include <wayland-client.h>
 
 #include "host/session_bus.h"
+#include "host/wayland_probe.h"
 #include "host/x11/x11_compose_cache.h"
 #include "platform/fatal.h"
 
@@ -84,6 +85,7 @@ void StartDisplay() {
   // Two costs of SDL's start that buy nothing here (x11_compose_cache.h, session_bus.h).
   KeepComposeCache();
   SkipFruitlessBusSearch();
+  RefuseUnusableWayland();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     if (!user_named) NoDisplay();
     std::fprintf(stderr, "tavro: cannot start the display: %s\n", SDL_GetError());

@@ -1,6 +1,7 @@
 #pragma once
 // The picture as a texture of 320 x 200 that the window's renderer scales to the window,
-// for displays that give a window no buffer of its own to draw in (Wayland). The texture keeps
+// for the video drivers that give a window no buffer of its own to draw in and have no painter
+// of their own (window_painter.cpp). The texture keeps
 // the last picture, so that a frame that changes a few rows sends only those.
 
 #include "host/sdl_handles.h"

@@ -9,25 +9,25 @@
 
 #include "pixels/icon_png.h"
 #include "pixels/window_icon.h"
+#include "platform/owner.h"
 
 namespace {
+
+using tavro::Owned;
 
 // The window's icon sizes (kIconSizes), and larger ones for launchers, software centres and HiDPI
 // desktops: each a whole multiple of the sprite's 8 pixels, so every one is the same picture.
 constexpr auto kThemeSizes = std::to_array({16, 32, 48, 64, 128, 256});
 
-}  // namespace
-
-namespace {
-
 bool Write(const std::filesystem::path& dir, const std::string& name, const std::string& bytes) {
   std::error_code error;
   std::filesystem::create_directories(dir, error);
   const std::filesystem::path file = dir / name;
-  std::FILE* out = error ? nullptr : std::fopen(file.c_str(), "wb");
+  Owned<std::FILE, ::fclose> out(error ? nullptr : std::fopen(file.c_str(), "wb"));
   const bool written =
-      out != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-  if (out == nullptr || std::fclose(out) != 0 || !written) {
+      out != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), out.get()) == bytes.size();
+  // Closed here, for the error a full disk may give only then.
+  if (out == nullptr || std::fclose(out.release()) != 0 || !written) {
     std::fprintf(stderr, "tavro_make_icons: cannot write %s\n", file.c_str());
     return false;
   }

@@ -119,6 +119,8 @@ constexpr auto kSourceFiles = std::to_array<std::string_view>({
     "posix/posix_outputs.cpp",
     "tool/common/output_file.cpp",
     "tool/pictures/gallery_folder.cpp",
+    "host/shm_rows.cpp",
+    "host/wayland_probe.cpp",
 });
 
 bool EndsWithPath(std::string_view path, std::string_view tail) {

@@ -58,4 +58,10 @@ void ComposeFrame() {
   PresentFrame(Buffer);
 }
 
+void HideCursor() {
+  Edit_X = 1;
+  Edit_Y = 1;
+  Current = 0;
+}
+
 }  // namespace tavro

@@ -25,4 +25,8 @@ void PutMok(std::uint8_t x, std::uint8_t y, std::uint8_t colour);
 // Rebuilds the whole frame in the frame buffer and presents it.
 void ComposeFrame();
 
+// Puts the cursor where ComposeFrame draws nothing of it, for a picture of the level alone:
+// code 0, the tile that draws no pixel, on cell (1, 1).
+void HideCursor();
+
 }  // namespace tavro

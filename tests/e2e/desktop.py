@@ -335,6 +335,42 @@ class Weston:
         shutil.rmtree(self.dir, ignore_errors=True)
 
 
+class BareCompositor:
+    """weston with a backend and a shell of the test's choosing, for compositors a window
+    cannot be shown on: the headless backend offers no seat, the fullscreen shell no windows
+    of the desktop's kind. Only its socket is waited for."""
+
+    def __init__(self, server, backend="headless-backend.so", shell=None):
+        self.dir = tempfile.mkdtemp(prefix="tavro-weston-")
+        self.runtime = os.path.join(self.dir, "run")
+        os.mkdir(self.runtime, 0o700)
+        self.socket = "tavro-" + os.path.basename(self.dir)
+        self.log = open(os.path.join(self.dir, "weston.log"), "wb")
+        args = ["weston", "--no-config", "--backend=" + backend, "--socket=" + self.socket]
+        if shell:
+            args.append("--shell=" + shell)
+        self.process = subprocess.Popen(
+            args, env=dict(server.env, XDG_RUNTIME_DIR=self.runtime), stdin=subprocess.DEVNULL,
+            stdout=self.log, stderr=self.log)
+        try:
+            wait_for(self._ready, "weston's socket")
+        except BaseException:
+            self.close()
+            raise
+
+    def _ready(self):
+        if self.process.poll() is not None:
+            raise AssertionError("weston ended: status %d" % self.process.returncode)
+        return os.path.exists(os.path.join(self.runtime, self.socket))
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+        self.process.wait(timeout=10)
+        self.log.close()
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
 def client_area(width, height, pixels, background=WESTON_BACKGROUND):
     """x, y, width, height of the one client window on the compositor's plain background:
     the rows and columns with more than 64 pixels of another colour (the pointer has fewer)."""

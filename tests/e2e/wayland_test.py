@@ -7,11 +7,16 @@ Run: wayland_test.py TAVRO_BINARY [TestCase.test_name ...]"""
 import collections
 import os
 import re
+import shutil
+import socket
+import subprocess
+import tempfile
+import threading
 
 import tavro_window
-from desktop import Weston, WaylandEditor, client_area
+from desktop import BareCompositor, Weston, WaylandEditor, client_area
 from tavro_window import (ERROR_LINE, FAREWELL, PALETTE, EditorTestCase, XServer, cell_pixel,
-                          new_level_raw, read_file, wait_for)
+                          check_no_sanitizer_report, new_level_raw, read_file, wait_for)
 
 
 class WaylandTest(EditorTestCase):
@@ -206,6 +211,88 @@ class WaylandTest(EditorTestCase):
         self.assertTrue(copy, err)
         self.assertEqual(_copy_holding(folder, edited), copy.group(1).decode())
         self.assert_level_untouched(workdir, level, before)
+
+    def run_on(self, runtime, socket_name, driver):
+        """The editor as a client of the compositor at `socket_name`, with no X display:
+        its status, standard output and standard error, and what it left in its folder."""
+        workdir = tempfile.mkdtemp(prefix="tavro-e2e-")
+        self.addCleanup(shutil.rmtree, workdir, True)
+        env = dict(os.environ, XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY=socket_name,
+                   XDG_STATE_HOME=self.server.state_home, XDG_CACHE_HOME=self.server.cache_home,
+                   SDL_VIDEO_WAYLAND_ALLOW_LIBDECOR="0")
+        env.pop("DISPLAY", None)
+        env.pop("SDL_VIDEODRIVER", None)
+        if driver is not None:
+            env["SDL_VIDEODRIVER"] = driver
+        run = subprocess.run([EditorTestCase.binary, "LEVEL1"], cwd=workdir, env=env,
+                             stdin=subprocess.DEVNULL, capture_output=True, timeout=30)
+        check_no_sanitizer_report(run.stderr)
+        return run.returncode, run.stdout, run.stderr, os.listdir(workdir)
+
+    def test_a_compositor_that_cannot_show_the_window_is_error_240_with_its_reason(self):
+        # SDL 2 crashed on each of these (status 139, no message).
+        headless = BareCompositor(self.server)
+        self.addCleanup(headless.close)
+        no_windows = BareCompositor(self.server, "x11-backend.so", "fullscreen-shell.so")
+        self.addCleanup(no_windows.close)
+        not_wayland = _SocketThatHangsUp()
+        self.addCleanup(not_wayland.close)
+        cases = (
+            (headless.runtime, headless.socket,
+             b"it offers no seat (wl_seat): no keyboard could type into the window"),
+            (no_windows.runtime, no_windows.socket, b"it offers no windows (xdg_wm_base)"),
+            (not_wayland.runtime, not_wayland.name, b"the connection to it broke: "),
+        )
+        for runtime, name, reason in cases:
+            # Named, or reached after X11, which cannot start without a display.
+            for driver in ("wayland", None, "x11,wayland"):
+                with self.subTest(reason=reason, driver=driver):
+                    status, out, err, left = self.run_on(runtime, name, driver)
+                    self.assertEqual(status, 240, err)
+                    self.assertTrue(ERROR_LINE.match(out), out)
+                    self.assertIn(b"tavro: the Wayland compositor (WAYLAND_DISPLAY=%s) cannot "
+                                  b"show the window: %s" % (name.encode(), reason), err)
+                    self.assertEqual(left, [])
+
+    def test_x11_is_used_beside_a_compositor_without_a_seat(self):
+        headless = BareCompositor(self.server)
+        self.addCleanup(headless.close)
+        editor = self.start_x11(XDG_RUNTIME_DIR=headless.runtime, WAYLAND_DISPLAY=headless.socket)
+        editor.start_reading()
+        editor.keys("q")
+        self.assertEqual(editor.finish(), (0, FAREWELL, b""))
+
+    def start_x11(self, **env):
+        editor = tavro_window.Editor(EditorTestCase.binary, self.server, env=env)
+        self.editors.append(editor)
+        return editor
+
+
+class _SocketThatHangsUp:
+    """A socket where a compositor's would be that closes every connection it is offered."""
+
+    def __init__(self):
+        self.runtime = tempfile.mkdtemp(prefix="tavro-socket-")
+        self.name = "hangs-up"
+        self.listener = socket.socket(socket.AF_UNIX)
+        self.listener.bind(os.path.join(self.runtime, self.name))
+        self.listener.listen(8)
+        self.thread = threading.Thread(target=self._serve, daemon=True)
+        self.thread.start()
+
+    def _serve(self):
+        while True:
+            try:
+                connection, _ = self.listener.accept()
+            except OSError:
+                return
+            connection.close()
+
+    def close(self):
+        self.listener.shutdown(socket.SHUT_RDWR)
+        self.listener.close()
+        self.thread.join(timeout=5)
+        shutil.rmtree(self.runtime, ignore_errors=True)
 
 
 def _copy_holding(folder, level):

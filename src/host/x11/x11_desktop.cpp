@@ -11,6 +11,8 @@
 #include <X11/extensions/Xinerama.h>
 #include <X11/extensions/Xrandr.h>
 
+#include "platform/owner.h"
+
 namespace tavro {
 
 namespace {
@@ -50,6 +52,7 @@ std::optional<std::vector<unsigned long>> Property32(Display* display, Window wi
   unsigned char* data = nullptr;
   const int status = XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1024,
                                         False, type, &actual_type, &format, &count, &after, &data);
+  const Owned<unsigned char, XFree> owned(data);
   XSync(display, False);
   XSetErrorHandler(previous);
   std::optional<std::vector<unsigned long>> items;
@@ -58,7 +61,6 @@ std::optional<std::vector<unsigned long>> Property32(Display* display, Window wi
     const auto* values = reinterpret_cast<const unsigned long*>(data);
     items.emplace(values, values + count);
   }
-  if (data != nullptr) XFree(data);
   return items;
 }
 
@@ -106,9 +108,9 @@ void SetX11TextTitle(SDL_Window* window, std::string_view utf8) {
   // A character that neither encoding holds becomes a default one: the title stays legible.
   if (Xutf8TextListToTextProperty(x->display, list, 1, XStdICCTextStyle, &property) < 0)
     return;  // out of memory: SDL's own WM_NAME stays, and _NET_WM_NAME is right
+  const Owned<unsigned char, XFree> value(property.value);
   XSetWMName(x->display, x->window, &property);
   XSetWMIconName(x->display, x->window, &property);
-  XFree(property.value);
   XFlush(x->display);
 }
 

@@ -23,10 +23,7 @@ namespace tavro::level_tool {
 namespace {
 
 void CursorOption(const Run& run) {
-  // No cursor: code 0 is the cursor that draws nothing.
-  Edit_X = 1;
-  Edit_Y = 1;
-  Current = 0;
+  HideCursor();
   const std::string* value = run.Value("cursor");
   if (value == nullptr) return;
   std::vector<int> parts;

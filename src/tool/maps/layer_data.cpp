@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 
+#include "platform/owner.h"
 #include "tool/common/bounded_input.h"
 #include "tool/common/quote.h"
 #include "tool/common/tool_error.h"
@@ -99,7 +100,7 @@ std::string Inflate(std::string_view packed, bool gzip, const std::string& what)
   z_stream z{};
   if (inflateInit2(&z, gzip ? 16 + MAX_WBITS : MAX_WBITS) != Z_OK)
     throw ToolError(what + ": " + (z.msg != nullptr ? z.msg : "cannot start zlib"));
-  const std::unique_ptr<z_stream, int (*)(z_stream*)> end(&z, inflateEnd);
+  const Owned<z_stream, inflateEnd> end(&z);
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
   z.avail_in = static_cast<uInt>(packed.size());
   std::string bytes;
@@ -125,8 +126,7 @@ std::string Inflate(std::string_view packed, bool gzip, const std::string& what)
 }
 
 std::string Unzstd(std::string_view packed, const std::string& what) {
-  const std::unique_ptr<ZSTD_DStream, std::size_t (*)(ZSTD_DStream*)> stream(ZSTD_createDStream(),
-                                                                             ZSTD_freeDStream);
+  const Owned<ZSTD_DStream, ZSTD_freeDStream> stream(ZSTD_createDStream());
   if (!stream) throw std::bad_alloc();
   // A frame may ask for a window of up to 2 GB before any of it is read; no level's layer
   // needs one larger than the limit.
@@ -156,7 +156,7 @@ std::string Deflate(std::string_view bytes, bool gzip) {
   if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, gzip ? 16 + MAX_WBITS : MAX_WBITS, 8,
                    Z_DEFAULT_STRATEGY) != Z_OK)
     throw std::bad_alloc();
-  const std::unique_ptr<z_stream, int (*)(z_stream*)> end(&z, deflateEnd);
+  const Owned<z_stream, deflateEnd> end(&z);
   std::string packed(deflateBound(&z, static_cast<uLong>(bytes.size())), '\0');
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
   z.avail_in = static_cast<uInt>(bytes.size());

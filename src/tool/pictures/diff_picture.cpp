@@ -49,10 +49,7 @@ Image DiffPicture(std::string_view before, std::string_view after, const std::st
   PutLevel(after);
   last_column = std::max(last_column, LastMarkerColumn());
   const FrameArea area = LevelArea(last_column);
-  // No cursor: code 0 is the cursor that draws nothing.
-  Edit_X = 1;
-  Edit_Y = 1;
-  Current = 0;
+  HideCursor();
   std::vector<Image> sides;
   for (const std::string_view level : {before, after}) {
     PutLevel(level);

@@ -66,10 +66,7 @@ int Gallery(const Run& run) {
   folder.Start();
 
   const FrameArea area = LevelArea(survey->last_column);
-  // No cursor: code 0 is the cursor that draws nothing.
-  Edit_X = 1;
-  Edit_Y = 1;
-  Current = 0;
+  HideCursor();
   std::vector<GalleryEntry> entries;
   // The tile set's own files are tavro.tsx and tavro.png.
   std::set<std::string> stems = {"tavro"};

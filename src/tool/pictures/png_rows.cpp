@@ -82,28 +82,20 @@ bool WriteEnd(State& s) {
 
 }  // namespace
 
-PngRowWriter::PngRowWriter(int width, int height, Sink sink)
-    : state_(new State), sink_(std::move(sink)), rows_left_(height) {
-  state_->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, state_, OnError, OnWarning);
-  if (state_->png != nullptr) state_->info = png_create_info_struct(state_->png);
-  if (state_->info == nullptr) {
-    png_destroy_write_struct(&state_->png, nullptr);
-    delete state_;
-    throw std::bad_alloc();
-  }
-  if (!Header(*state_, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
-              kCompressionLevel)) {
-    const State failed = *state_;
-    png_destroy_write_struct(&state_->png, &state_->info);
-    delete state_;
-    Failed(failed);
-  }
-  Flush();
+void PngRowWriter::Destroy(State* state) {
+  png_destroy_write_struct(&state->png, &state->info);
+  delete state;
 }
 
-PngRowWriter::~PngRowWriter() {
-  png_destroy_write_struct(&state_->png, &state_->info);
-  delete state_;
+PngRowWriter::PngRowWriter(int width, int height, Sink sink)
+    : state_(new State), sink_(std::move(sink)), rows_left_(height) {
+  state_->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, state_.get(), OnError, OnWarning);
+  if (state_->png != nullptr) state_->info = png_create_info_struct(state_->png);
+  if (state_->info == nullptr) throw std::bad_alloc();
+  if (!Header(*state_, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
+              kCompressionLevel))
+    Failed(*state_);
+  Flush();
 }
 
 void PngRowWriter::Row(const std::uint8_t* rgb) {

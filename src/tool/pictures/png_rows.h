@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/owner.h"
+
 namespace tavro::level_tool {
 
 class PngRowWriter {
@@ -15,9 +17,6 @@ class PngRowWriter {
 
   // An RGB picture of that size, 8 bits a channel. The header goes to the sink at once.
   PngRowWriter(int width, int height, Sink sink);
-  ~PngRowWriter();
-  PngRowWriter(const PngRowWriter&) = delete;
-  PngRowWriter& operator=(const PngRowWriter&) = delete;
 
   // The next row, width * 3 bytes.
   void Row(const std::uint8_t* rgb);
@@ -29,13 +28,14 @@ class PngRowWriter {
   // filter chosen for each row), for files a little larger.
   static constexpr int kCompressionLevel = 3;
 
-  // What libpng's callbacks reach.
+  // What libpng's callbacks reach, freed with libpng's structures.
   struct State;
+  static void Destroy(State* state);
 
  private:
   void Flush();
 
-  State* state_;
+  Owned<State, Destroy> state_;
   Sink sink_;
   int rows_left_;
 };

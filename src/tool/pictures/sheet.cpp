@@ -132,10 +132,7 @@ class SheetWriter {
 
 int WriteSheet(const Run& run, const std::vector<std::string>& files, const SheetOptions& options,
                const std::string& output) {
-  // No cursor: code 0 is the cursor that draws nothing.
-  Edit_X = 1;
-  Edit_Y = 1;
-  Current = 0;
+  HideCursor();
   LevelReader levels(run);
   // Each level's area, and the room its label needs.
   const std::optional<LevelSurvey> survey = SurveyLevels(run, levels, files, options.findings);
