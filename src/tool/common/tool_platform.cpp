@@ -51,6 +51,8 @@ ToolFiles::ToolFiles() {
   host_.open_asks_write = false;
   // -o /dev/null, a pipe or /dev/stdout is the user's choice of where the bytes go.
   host_.write_special_directly = true;
+  // <(git show REV:L.RAW), /dev/stdin and a FIFO are read as the streams they are.
+  host_.read_streams = true;
 }
 
 std::uint16_t ToolFiles::Create(const std::string& name, int& handle) {
