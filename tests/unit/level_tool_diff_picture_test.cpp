@@ -51,6 +51,15 @@ std::vector<std::pair<int, int>> OutlinedCells(const Picture& p, int left, int t
 
 // Each side is the level's own area as render draws it, but for the outlines of the changed
 // cell and of both cells of the moved start, the same on both sides.
+// How many pixels of the two headings differ.
+int HeadingsDiffer(const Picture& p) {
+  const int top = p.height - kGap - 176;
+  int differ = 0;
+  for (int y = kGap; y < top; ++y)
+    for (int x = 0; x < 160; ++x) differ += p.At(kGap + x, y) != p.At(164 + x, y);
+  return differ;
+}
+
 TEST(LevelToolDiffPicture, OutlinesEveryChangeOnBothSides) {
   TempDir dir;
   std::string after = Maze();
@@ -82,10 +91,38 @@ TEST(LevelToolDiffPicture, OutlinesEveryChangeOnBothSides) {
     EXPECT_EQ(differ, 0) << file;
   }
   // The names differ, so do the headings.
-  int heading_differs = 0;
-  for (int y = kGap; y < top; ++y)
-    for (int x = 0; x < 160; ++x) heading_differs += p->At(kGap + x, y) != p->At(164 + x, y);
-  EXPECT_GT(heading_differs, 20);
+  EXPECT_GT(HeadingsDiffer(*p), 20);
+}
+
+// git difftool's two sides are files of one name in two folders.
+TEST(LevelToolDiffPicture, LabelsSayWhichSideIsWhich) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "a");
+  std::filesystem::create_directories(dir / "b");
+  std::string after = Maze();
+  after[0] = 0;
+  WriteBytes(dir / "a/L.RAW", Maze());
+  WriteBytes(dir / "b/L.RAW", after);
+  auto draw = [&](std::vector<std::string> labels) {
+    std::vector<std::string> args = {"diff", "a/L.RAW", "b/L.RAW", "--png", "d.png"};
+    args.insert(args.end(), labels.begin(), labels.end());
+    const auto r = RunLevelTool(args, dir.path());
+    EXPECT_EQ(r.status, 1) << r.err;
+    return ReadPng(dir / "d.png");
+  };
+  const auto unlabelled = draw({});
+  const auto labelled = draw({"--label-before", "before: L.RAW", "--label-after", "after: L.RAW"});
+  const auto as_names = draw({"--label-before", "L.RAW", "--label-after", "L.RAW"});
+  ASSERT_TRUE(unlabelled && labelled && as_names);
+  EXPECT_EQ(HeadingsDiffer(*unlabelled), 0);
+  EXPECT_GT(HeadingsDiffer(*labelled), 20);
+  EXPECT_EQ(as_names->rgba, unlabelled->rgba);
+
+  const auto r = RunLevelTool({"diff", "a/L.RAW", "b/L.RAW", "--label-after", "x"}, dir.path());
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("diff: --label-before and --label-after name the sides of --png's picture"),
+            std::string::npos)
+      << r.err;
 }
 
 TEST(LevelToolDiffPicture, TheSameLevelsHaveNoOutlinesAndPngNamesAFile) {
