@@ -86,13 +86,17 @@ TEST(MergeBases, AUnitIsSettledOnlyWhereTheBasesCannotHideAChange) {
     std::string merged;
   };
   const std::vector<Case> cases = {
-      {"\x0b", "\x02", "\x0b", "\x02"},                                    // changed on one side
-      {"\x0b", "\x0b", "\x10", "\x10"}, {"\x0b", "\x10", "\x10", "\x10"},  // alike on both
-      {"\x0b", "\x02", "\x10", "?"},  // differently: a conflict
-      {"\x0b", "?", "\x0b", "?"},     // kept on one side, unsettled on the other
-      {"\x0b", "?", "\x10", "?"},       {"\x0b", "\x10", "?", "?"},
+      {"\x0b", "\x02", "\x0b", "\x02"},  // changed on one side
+      {"\x0b", "\x0b", "\x10", "\x10"},
+      {"\x0b", "\x10", "\x10", "\x10"},  // alike on both
+      {"\x0b", "\x02", "\x10", "?"},     // differently: a conflict
+      {"\x0b", "?", "\x0b", "?"},        // kept on one side, unsettled on the other
+      {"\x0b", "?", "\x10", "?"},
+      {"\x0b", "\x10", "?", "?"},
       {"\x0b", "?", "?", "?"},  // two unsettled units need not be unsettled alike
-      {"?", "\x02", "\x0b", "?"},       {"?", "?", "\x0b", "?"},
+      {"?", "\x02", "\x0b", "?"},
+      {"?", "\x02", "\x05", "?"},  // theirs holds the bytes that the unsettled base holds
+      {"?", "?", "\x0b", "?"},
       {"?", "\x10", "\x10", "\x10"},
   };
   auto side = [](const std::string& code) {
