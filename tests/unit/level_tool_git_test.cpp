@@ -542,6 +542,24 @@ TEST(GitLevels, APushWithAFaultyLevelIsRefusedHoweverItsCommitWasMade) {
   EXPECT_EQ(team.Remote(), repo.Must("git rev-parse HEAD"));
 }
 
+// The README's line for checking each commit as a rebase makes it.
+TEST(GitLevels, RebaseExecChecksEachCommitItMakes) {
+  Team team;
+  Repo& repo = team.repo;
+  repo.Must("git checkout -q -b other");
+  repo.CommitLevel(Changed(team.clean, {{CellAt(12, 5), "\x10"}}), "fine");
+  repo.CommitLevel(Changed(team.broken, {{CellAt(12, 5), "\x10"}}), "broken");
+  repo.Must("git checkout -q main");
+  repo.CommitLevel(Changed(team.clean, {{CellAt(7, 3), "\x10"}}), "good");
+  repo.Must("git checkout -q other");
+  const ProcessResult r = repo.Sh("git rebase -x '.git/hooks/pre-commit HEAD' main");
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.out.find("levels/L.RAW:7,4: code 200 draws nothing\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" broken\n"), std::string::npos) << r.out;
+  // It stopped after the faulty commit, the one before it checked and kept.
+  EXPECT_EQ(repo.Must("git log -2 --format=%s"), "broken\nfine\n");
+}
+
 TEST(GitLevels, AmAndAmendAreCheckedAsTheyCommit) {
   Team team;
   Repo& repo = team.repo;
