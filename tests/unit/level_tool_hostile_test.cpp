@@ -498,6 +498,12 @@ std::vector<Case> Cases() {
        "in.tmx: its tile set \"t.json\": not a level map: lists and objects nest more than 64 deep",
        Kind::kFile,
        {{"t.json", Nested(100000)}}},
+      // A name from the map is read only as an ordinary file, never as a stream.
+      {"a tile set that is standard input",
+       {from_json},
+       "in.json",
+       JsonWithTilesetFile("/dev/stdin"),
+       "in.json: its tile set \"/dev/stdin\": access denied (error 5)"},
       {"a tile set file beside, as TSX",
        {from_tmx},
        "in.tmx",

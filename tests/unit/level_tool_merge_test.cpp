@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include "support/host_files.h"
 #include "support/level_tool_process.h"
 #include "support/tool_levels.h"
@@ -447,6 +449,13 @@ TEST(CheckBesideLev, ALevThatIsNotTheExportOfItsRawIsAFinding) {
   EXPECT_EQ(r.out,
             "L.LEV: not the export of L.RAW; run tavro-level export L.RAW\n"
             "L.RAW: 252 pellets\n");
+
+  // Found beside, not given: a FIFO there is neither read nor waited for.
+  std::filesystem::remove(dir / "L.LEV");
+  ASSERT_EQ(mkfifo((dir / "L.LEV").c_str(), 0666), 0);
+  r = RunLevelTool({"check", "L.RAW"}, dir.path());
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "tavro-level: L.LEV: access denied (error 5)\n");
 }
 
 }  // namespace
