@@ -5,9 +5,11 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include "posix/posix_io.h"
+#include "posix/posix_outputs.h"
 
 namespace tavro {
 
@@ -53,6 +55,15 @@ std::uint16_t FileErrorNumber(int error) {
   return kErrorGeneralFailure;
 }
 
+namespace {
+
+// The descriptor an input's name stands for, or -1.
+int InputDescriptorNamed(const std::string& name) {
+  return name == "/dev/stdin" ? STDIN_FILENO : DescriptorNamed(name);
+}
+
+}  // namespace
+
 std::uint16_t PosixFiles::Create(const std::string& name, int& handle) {
   Replacement r;
   std::string target = name;
@@ -74,6 +85,8 @@ std::uint16_t PosixFiles::Create(const std::string& name, int& handle) {
 }
 
 std::uint16_t PosixFiles::Open(const std::string& name, int& handle) {
+  if (const int fd = InputDescriptorNamed(name); read_streams && fd >= 0)
+    return CopyDescriptor(fd, handle);
   // Without O_NONBLOCK, opening a pipe that no one writes to would wait for a writer for
   // ever, before the check below could refuse it; an ordinary file does not notice the flag.
   const int access = open_asks_write ? O_RDWR : O_RDONLY;
@@ -92,6 +105,8 @@ std::uint16_t PosixFiles::Open(const std::string& name, int& handle) {
   std::uint16_t code = 0;
   if (calls.fstat(FdOf(fd), &st) != 0) {
     code = Failed(errno);
+  } else if (read_streams && S_ISFIFO(st.st_mode)) {
+    code = AwaitWriter(FdOf(fd));
   } else if (!S_ISREG(st.st_mode)) {
     code = Refused(kErrorAccessDenied, "not an ordinary file");
   } else if (open_asks_write && (st.st_mode & 0222) == 0) {
@@ -128,6 +143,11 @@ std::uint16_t PosixFiles::Size(int handle, std::uint64_t& size) {
   if (calls.fstat(handle, &st) != 0) return Failed(errno);
   size = static_cast<std::uint64_t>(st.st_size);
   return 0;
+}
+
+bool PosixFiles::IsStream(int handle) {
+  struct stat st {};
+  return calls.fstat(handle, &st) == 0 && !S_ISREG(st.st_mode);
 }
 
 std::uint16_t PosixFiles::Close(int handle) {
@@ -184,6 +204,29 @@ std::uint16_t PosixFiles::CheckWritable(const std::string& path, const struct st
   if (!S_ISREG(st.st_mode)) return Refused(kErrorAccessDenied, "not an ordinary file");
   if (calls.access(path.c_str(), W_OK) != 0) return Failed(errno);
   if ((st.st_mode & 0222) == 0) return Refused(kErrorAccessDenied, "the file may not be written");
+  return 0;
+}
+
+std::uint16_t PosixFiles::CopyDescriptor(int fd, int& handle) {
+  const int copy = calls.dup(fd);
+  if (copy < 0) return Failed(errno);
+  handle = copy;
+  return 0;
+}
+
+std::uint16_t PosixFiles::AwaitWriter(int fd) {
+  // A FIFO opened for reading without waiting reports neither data nor its end until a
+  // writer has come, and a read before then finds an end that is none: the writer that the
+  // shell starts beside the tool may simply not have opened it yet.
+  pollfd p{fd, POLLIN, 0};
+  for (;;) {
+    const int ready = ::poll(&p, 1, fifo_writer_wait_ms);
+    if (ready > 0) break;
+    if (ready == 0) return Refused(kErrorDriveNotReady, "no process opened the FIFO for writing");
+    if (errno != EINTR) return Failed(errno);
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return Failed(errno);
   return 0;
 }
 

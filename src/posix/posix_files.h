@@ -36,11 +36,21 @@ class PosixFiles final : public FileHost {
   std::string FailureReason() const override { return reason_; }
   // The length of the open file, for telling the user how long a file is without reading it.
   std::uint16_t Size(int handle, std::uint64_t& size);
+  // Whether the open file is a stream (a pipe, a socket, a terminal), whose length is known
+  // only once it has been read to its end.
+  bool IsStream(int handle);
 
   FileCalls calls = SystemFileCalls();
   // Open asks for write access too, as the editor's load always has, so that a read-only
   // level cannot be opened. tavro-level only reads the levels it opens and turns this off.
   bool open_asks_write = true;
+  // Open reads a stream too: a FIFO, and a descriptor named as /dev/stdin, /dev/fd/N or
+  // /proc/self/fd/N, read through a copy from where it stands, as standard input is read.
+  // tavro-level turns this on, for `diff <(git show REV:L.RAW) L.RAW`.
+  bool read_streams = false;
+  // How long Open waits for a process to open a FIFO for writing before it refuses the FIFO
+  // with "device not ready"; once one has, reads wait for as long as it keeps the FIFO open.
+  int fifo_writer_wait_ms = 10000;
 
  private:
   // A file being created: where it is written, and where it goes at close.
@@ -56,6 +66,10 @@ class PosixFiles final : public FileHost {
   std::uint16_t Failed(int error);
   // A refusal of our own, with its reason.
   std::uint16_t Refused(std::uint16_t code, const char* reason);
+  // A copy of one of the process's descriptors, read from where it stands.
+  std::uint16_t CopyDescriptor(int fd, int& handle);
+  // Waits for a writer of the FIFO opened without waiting as `fd`, then makes reads wait.
+  std::uint16_t AwaitWriter(int fd);
 
   std::map<int, Replacement> replacements_;  // by handle; the handle is the descriptor
   std::string reason_;

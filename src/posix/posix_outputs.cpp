@@ -15,20 +15,6 @@ namespace {
 // How many links a name may go through, as the kernel allows.
 constexpr int kMaxLinks = 40;
 
-int DescriptorNamed(const std::string& name) {
-  if (name == "/dev/stdout") return STDOUT_FILENO;
-  if (name == "/dev/stderr") return STDERR_FILENO;
-  for (const std::string_view folder : {"/dev/fd/", "/proc/self/fd/"}) {
-    if (!name.starts_with(folder)) continue;
-    const std::string digits = name.substr(folder.size());
-    if (digits.empty() || digits.size() > 9 ||
-        digits.find_first_not_of("0123456789") != std::string::npos)
-      return -1;
-    return std::stoi(digits);
-  }
-  return -1;
-}
-
 // The parts of a path between its slashes, empty ones and "." left out.
 void PushParts(std::deque<std::string>& parts, const std::string& path, bool in_front) {
   std::vector<std::string> found;
@@ -50,6 +36,20 @@ void PushParts(std::deque<std::string>& parts, const std::string& path, bool in_
 void Up(std::string& path) { path.erase(std::min(path.size(), path.rfind('/'))); }
 
 }  // namespace
+
+int DescriptorNamed(const std::string& name) {
+  if (name == "/dev/stdout") return STDOUT_FILENO;
+  if (name == "/dev/stderr") return STDERR_FILENO;
+  for (const std::string_view folder : {"/dev/fd/", "/proc/self/fd/"}) {
+    if (!name.starts_with(folder)) continue;
+    const std::string digits = name.substr(folder.size());
+    if (digits.empty() || digits.size() > 9 ||
+        digits.find_first_not_of("0123456789") != std::string::npos)
+      return -1;
+    return std::stoi(digits);
+  }
+  return -1;
+}
 
 OutputSearch FindOutput(const FileCalls& calls, const std::string& name, uid_t user,
                         OutputPlace& place) {

@@ -18,6 +18,11 @@
 
 namespace tavro {
 
+// The descriptor a name stands for, or -1: /dev/stdout, /dev/stderr, /dev/fd/N and
+// /proc/self/fd/N. Opening such a name again would give a new file description, at offset 0
+// and without the shell's O_APPEND; a rename could not reach the descriptor at all.
+int DescriptorNamed(const std::string& name);
+
 struct OutputPlace {
   // The process's own descriptor the name stands for (/dev/stdout, /dev/stderr, /dev/fd/N,
   // /proc/self/fd/N), else -1: such a name is written through a copy of the descriptor,

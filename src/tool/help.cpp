@@ -394,6 +394,7 @@ Example:
 
 constexpr std::string_view kDiffHelp =
     R"HELP(Usage: tavro-level diff A.RAW B.RAW [--png FILE.png] [--scale N]
+                         [--label-before TEXT] [--label-after TEXT]
 
 Lists what differs from level A to level B: each changed cell, in reading
 order, as "X,Y: OLD (meaning) -> NEW (meaning)", then each start marker whose
@@ -405,6 +406,9 @@ Options:
                   names on top
   --scale N       make each pixel of the picture N x N pixels, N from 1 to 16
                   (default 1)
+  --label-before TEXT  write TEXT over level A in the picture instead of
+                  its file name, as diff(1)'s --label does
+  --label-after TEXT   the same over level B
   -h, --help      show this help
 
 Exit status: 0 the same, 1 different, 2 trouble, as diff(1).

@@ -7,10 +7,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <thread>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "posix/posix_files.h"
 #include "support/fake_platform.h"
 #include "support/file_faults.h"
 #include "support/host_files.h"
@@ -226,6 +229,74 @@ TEST(PosixFiles, OpenRefusesWhatCannotBeReadAndWritten) {
     EXPECT_EQ(OpenDescriptors(), descriptors);
   }
   EXPECT_EQ(ReadBytes(dir / "READONLY.RAW"), "abc");
+}
+
+// What tavro-level reads as a stream: a FIFO once a writer has come, and a descriptor named
+// by path from where it stands.
+TEST(PosixFiles, WithStreamsAFifoIsReadOnceAWriterHasOpenedIt) {
+  TempDir dir;
+  const std::string fifo = dir / "PIPE.RAW";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+  const std::size_t descriptors = OpenDescriptors();
+  PosixFiles files;
+  files.open_asks_write = false;
+  files.read_streams = true;
+  auto read_all = [&](const std::string& name, std::string& bytes) {
+    int handle = -1;
+    if (const std::uint16_t code = files.Open(name, handle)) return code;
+    EXPECT_TRUE(files.IsStream(handle));
+    bytes.assign(64, '\0');
+    std::size_t got = 0;
+    const std::uint16_t code =
+        files.Read(handle, {reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()}, got);
+    bytes.resize(got);
+    EXPECT_EQ(files.Close(handle), 0);
+    return code;
+  };
+
+  // No writer comes: refused once the wait is over, nothing left open.
+  files.fifo_writer_wait_ms = 50;
+  std::string bytes;
+  EXPECT_EQ(read_all(fifo, bytes), kErrorDriveNotReady);
+  EXPECT_EQ(OpenDescriptors(), descriptors);
+
+  // A writer that comes late: without the wait, the read would find an end at once.
+  files.fifo_writer_wait_ms = 20000;
+  std::thread writer([&] {
+    // Only while a reader has it open; a reader that has gone leaves the writer to give up.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    for (int tries = 0; tries < 100; ++tries) {
+      const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd >= 0) {
+        EXPECT_EQ(write(fd, "late bytes", 10), 10);
+        close(fd);
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  });
+  EXPECT_EQ(read_all(fifo, bytes), 0);
+  writer.join();
+  EXPECT_EQ(bytes, "late bytes");
+
+  // A pipe by its descriptor's name, read from where it stands.
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  ASSERT_EQ(write(ends[1], "piped", 5), 5);
+  close(ends[1]);
+  for (const std::string prefix : {"/dev/fd/", "/proc/self/fd/"}) {
+    EXPECT_EQ(read_all(prefix + std::to_string(ends[0]), bytes), 0);
+    EXPECT_EQ(bytes, prefix == "/dev/fd/" ? "piped" : "");
+  }
+  close(ends[0]);
+
+  // A refusal of the host is what it was.
+  files.calls.open = [](const char*, int, mode_t) {
+    errno = EACCES;
+    return -1;
+  };
+  EXPECT_EQ(read_all(fifo, bytes), kErrorAccessDenied);
+  EXPECT_EQ(OpenDescriptors(), descriptors);
 }
 
 // The super-user may write anything, so the host's verdict alone does not make a file

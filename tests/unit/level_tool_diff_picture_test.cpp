@@ -66,6 +66,15 @@ TEST(LevelToolDiffPicture, NamesMatchTheGoldenPicture) {
 
 // Each side is the level's own area as render draws it, but for the outlines of the changed
 // cell and of both cells of the moved start, the same on both sides.
+// How many pixels of the two headings differ.
+int HeadingsDiffer(const Picture& p) {
+  const int top = p.height - kGap - 176;
+  int differ = 0;
+  for (int y = kGap; y < top; ++y)
+    for (int x = 0; x < 160; ++x) differ += p.At(kGap + x, y) != p.At(164 + x, y);
+  return differ;
+}
+
 TEST(LevelToolDiffPicture, OutlinesEveryChangeOnBothSides) {
   TempDir dir;
   std::string after = Maze();
@@ -97,10 +106,38 @@ TEST(LevelToolDiffPicture, OutlinesEveryChangeOnBothSides) {
     EXPECT_EQ(differ, 0) << file;
   }
   // The names differ, so do the headings.
-  int heading_differs = 0;
-  for (int y = kGap; y < top; ++y)
-    for (int x = 0; x < 160; ++x) heading_differs += p->At(kGap + x, y) != p->At(164 + x, y);
-  EXPECT_GT(heading_differs, 20);
+  EXPECT_GT(HeadingsDiffer(*p), 20);
+}
+
+// git difftool's two sides are files of one name in two folders.
+TEST(LevelToolDiffPicture, LabelsSayWhichSideIsWhich) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "a");
+  std::filesystem::create_directories(dir / "b");
+  std::string after = Maze();
+  after[0] = 0;
+  WriteBytes(dir / "a/L.RAW", Maze());
+  WriteBytes(dir / "b/L.RAW", after);
+  auto draw = [&](std::vector<std::string> labels) {
+    std::vector<std::string> args = {"diff", "a/L.RAW", "b/L.RAW", "--png", "d.png"};
+    args.insert(args.end(), labels.begin(), labels.end());
+    const auto r = RunLevelTool(args, dir.path());
+    EXPECT_EQ(r.status, 1) << r.err;
+    return ReadPng(dir / "d.png");
+  };
+  const auto unlabelled = draw({});
+  const auto labelled = draw({"--label-before", "before: L.RAW", "--label-after", "after: L.RAW"});
+  const auto as_names = draw({"--label-before", "L.RAW", "--label-after", "L.RAW"});
+  ASSERT_TRUE(unlabelled && labelled && as_names);
+  EXPECT_EQ(HeadingsDiffer(*unlabelled), 0);
+  EXPECT_GT(HeadingsDiffer(*labelled), 20);
+  EXPECT_EQ(as_names->rgba, unlabelled->rgba);
+
+  const auto r = RunLevelTool({"diff", "a/L.RAW", "b/L.RAW", "--label-after", "x"}, dir.path());
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("diff: --label-before and --label-after name the sides of --png's picture"),
+            std::string::npos)
+      << r.err;
 }
 
 TEST(LevelToolDiffPicture, TheSameLevelsHaveNoOutlinesAndPngNamesAFile) {
@@ -136,36 +173,44 @@ std::string OpeningToolConfig() {
   return "";
 }
 
-// git difftool with the README's second tool writes the picture and hands it to xdg-open:
-// here a stand-in on the PATH that notes what it was given.
+// git difftool with the README's second tool writes the picture outside the work tree and
+// hands it to xdg-open: here a stand-in on the PATH that notes what it was given.
 TEST(LevelToolDiffPicture, TheDifftoolRecipeOpensThePicture) {
   const std::string config = OpeningToolConfig();
   ASSERT_FALSE(config.empty()) << "no difftool.tavro-open.cmd in the README";
   TempDir dir;
-  testing::ProcessOptions options = testing::GitWithTool(dir.path());
+  const std::string work = dir / "work";
+  std::filesystem::create_directories(work + "/levels");
+  testing::ProcessOptions options = testing::GitWithTool(work);
+  options.env["XDG_CACHE_HOME"] = dir / "cache";
   std::filesystem::create_directories(dir / "bin");
-  WriteBytes(dir / "bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$HOME/opened\"\n");
+  WriteBytes(dir / "bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$HOME/../opened\"\n");
   std::filesystem::permissions(dir / "bin/xdg-open", std::filesystem::perms::owner_all);
   options.env["PATH"] = (dir / "bin") + ":" + *options.env["PATH"];
   auto shell = [&](const std::string& command) {
     return testing::RunProcess({"/bin/sh", "-c", "exec 2>&1; " + command}, options);
   };
-  std::filesystem::create_directory(dir / "levels");
-  WriteBytes(dir / "levels/LEVEL1.RAW", Maze());
-  ASSERT_EQ(shell("git init -q && git config user.email d@example.org && git config user.name D "
-                  "&& git add levels && git commit -qm levels")
+  WriteBytes(work + "/levels/LEVEL1.RAW", Maze());
+  ASSERT_EQ(shell("tavro-level export levels/LEVEL1.RAW && git init -q && git config user.email "
+                  "d@example.org && git config user.name D && git add levels && git commit -qm l")
                 .status,
             0);
   std::string changed = Maze();
   changed[0] = 0;
-  WriteBytes(dir / "levels/LEVEL1.RAW", changed);
-  ASSERT_EQ(shell(config).status, 0);
-  const auto run = shell("git difftool -y -t tavro-open levels/LEVEL1.RAW");
-  EXPECT_EQ(run.out, "1,1: 5 (solid corner, right and bottom) -> 0 (empty)\n");
-  EXPECT_EQ(testing::ReadBytes(dir / "opened").value_or(""), "LEVEL1-diff.png\n");
-  const auto picture = ReadPng(dir / "LEVEL1-diff.png");
+  WriteBytes(work + "/levels/LEVEL1.RAW", changed);
+  ASSERT_EQ(shell(config + " && tavro-level export levels/LEVEL1.RAW").status, 0);
+  const auto run = shell("git difftool -y -t tavro-open");
+  EXPECT_EQ(run.out,
+            "levels/LEVEL1.LEV: not a .RAW, skipped\n"
+            "1,1: 5 (solid corner, right and bottom) -> 0 (empty)\n");
+  const std::string picture_file = dir / "cache/tavro-diff/levels/LEVEL1.png";
+  EXPECT_EQ(testing::ReadBytes(dir / "opened").value_or(""), picture_file + "\n");
+  const auto picture = ReadPng(picture_file);
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->width, kGap + 2 * (160 + kGap));
+  EXPECT_GT(HeadingsDiffer(*picture), 20);  // before and after, not the one name twice
+  EXPECT_EQ(shell("git status --porcelain --untracked-files=all").out,
+            " M levels/LEVEL1.LEV\n M levels/LEVEL1.RAW\n");
 }
 
 }  // namespace

@@ -498,6 +498,12 @@ std::vector<Case> Cases() {
        "in.tmx: its tile set \"t.json\": not a level map: lists and objects nest more than 64 deep",
        Kind::kFile,
        {{"t.json", Nested(100000)}}},
+      // A name from the map is read only as an ordinary file, never as a stream.
+      {"a tile set that is standard input",
+       {from_json},
+       "in.json",
+       JsonWithTilesetFile("/dev/stdin"),
+       "in.json: its tile set \"/dev/stdin\": access denied (error 5)"},
       {"a tile set file beside, as TSX",
        {from_tmx},
        "in.tmx",
@@ -519,20 +525,37 @@ std::vector<Case> Cases() {
        "to-tmx: --encoding is csv, base64, zlib, gzip or zstd, not 'lz4'\nTry 'tavro-level "
        "to-tmx --help'."},
       // What is no file
+      // A FIFO is read as the stream it is, and what it brings is held to the same rules.
       {"a FIFO, from-tmx",
        {from_tmx},
        "in.tmx",
-       "",
-       "in.tmx: access denied (error 5)",
+       "<tileset/>",
+       "in.tmx: not a TMX map: the root element is <tileset>, not <map>",
        Kind::kFifo},
-      {"a FIFO, check", {"check"}, "in.RAW", "", "in.RAW: access denied (error 5)", Kind::kFifo},
-      {"a FIFO, info", {"info"}, "in.RAW", "", "in.RAW: access denied (error 5)", Kind::kFifo},
-      {"a FIFO, export", {"export"}, "in.RAW", "", "in.RAW: access denied (error 5)", Kind::kFifo},
+      {"a FIFO, check",
+       {"check"},
+       "in.RAW",
+       std::string(12, '\0'),
+       "in.RAW: 12 bytes, not a level file (a level file is 450 bytes)",
+       Kind::kFifo},
+      {"a FIFO, info",
+       {"info"},
+       "in.RAW",
+       Maze() + "x",
+       "in.RAW: 451 bytes, not a level file (a level file is 450 bytes); only the editor itself "
+       "loads a longer file, reading its first 450 bytes",
+       Kind::kFifo},
+      {"a FIFO, export",
+       {"export"},
+       "in.RAW",
+       "",
+       "in.RAW: 0 bytes, not a level file (a level file is 450 bytes)",
+       Kind::kFifo},
       {"a FIFO, to-json",
        {"to-json"},
        "in.RAW",
-       "",
-       "in.RAW: access denied (error 5)",
+       std::string((4u << 20) + 100, '\x0b'),
+       "in.RAW: larger than 4194304 bytes, not a level file (a level file is 450 bytes)",
        Kind::kFifo},
       {"a directory, from-json",
        {from_json},
@@ -575,7 +598,10 @@ void RunCase(const Case& c) {
     case Kind::kFile:
       if (!c.input.empty()) WriteBytes(dir / c.input, c.bytes);
       break;
-    case Kind::kFifo: ASSERT_EQ(mkfifo((dir / c.input).c_str(), 0666), 0); break;
+    case Kind::kFifo:
+      ASSERT_EQ(mkfifo((dir / c.input).c_str(), 0666), 0);
+      WriteBytes(dir / "feed", c.bytes);
+      break;
     case Kind::kDirectory: std::filesystem::create_directory(dir / c.input); break;
   }
   for (const auto& [name, bytes] : c.beside) {
@@ -591,6 +617,16 @@ void RunCase(const Case& c) {
     args.insert(args.begin(), {"/bin/sh", "-c",
                                "ulimit -v " + std::to_string(c.memory_megabytes * 1000) +
                                    " && exec \"$0\" \"$@\"",
+                               TAVRO_LEVEL_BINARY});
+    ProcessOptions options;
+    options.cwd = dir.path();
+    options.env["DISPLAY"] = std::nullopt;
+    result = RunProcess(args, options);
+  } else if (c.kind == Kind::kFifo) {
+    // A writer that waits for the tool to open the FIFO, and gives up if it never does.
+    args.insert(args.begin(), {"/bin/sh", "-c",
+                               "timeout 20 sh -c 'cat feed >\"$1\"' - \"" + c.input +
+                                   "\" >/dev/null 2>&1 & exec \"$0\" \"$@\"",
                                TAVRO_LEVEL_BINARY});
     ProcessOptions options;
     options.cwd = dir.path();

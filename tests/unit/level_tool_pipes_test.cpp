@@ -205,6 +205,55 @@ TEST(LevelToolPipes, StandardInputMustBeALevelToo) {
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"in"});
 }
 
+// <(...), /dev/stdin, /dev/fd/N and a FIFO are streams like '-', as many as a command takes.
+TEST(LevelToolPipes, PipesNamedByPathAreReadAsStreams) {
+  TempDir dir;
+  const std::string clean = LevelFixture("check/clean.level");
+  std::string changed = clean;
+  changed[0] = 0;
+  WriteBytes(dir / "L.RAW", clean);
+  WriteBytes(dir / "NEW.RAW", changed);
+  ASSERT_EQ(RunLevelTool({"to-json", "L.RAW"}, dir.path()).status, 0);
+  struct Case {
+    std::string command;
+    int status;
+    std::string out;  // or, for status 2, the message
+  };
+  const std::string change = "1,1: 5 (solid corner, right and bottom) -> 0 (empty)\n";
+  const Case cases[] = {
+      {"$T diff <(cat L.RAW) NEW.RAW", 1, change},
+      {"$T diff <(cat L.RAW) <(cat NEW.RAW)", 1, change},
+      {"$T diff /dev/stdin NEW.RAW < L.RAW", 1, change},
+      {"cat L.RAW | $T diff /dev/fd/0 NEW.RAW", 1, change},
+      {"$T diff /dev/fd/3 NEW.RAW 3< L.RAW", 1, change},
+      {"mkfifo p && { cat L.RAW > p & } && $T diff p NEW.RAW", 1, change},
+      {"$T check <(cat L.RAW) | sed 's/^[^:]*: //'", 0, "252 pellets\n"},
+      {"$T from-json <(cat L.json) -o J.RAW && cmp J.RAW L.RAW", 0, ""},
+      {"$T merge <(cat L.RAW) NEW.RAW <(cat L.RAW) -o M.RAW && cmp M.RAW NEW.RAW", 0, ""},
+      // Bounded as standard input is, and named as given.
+      {"$T check /dev/stdin < /dev/zero", 2,
+       "/dev/stdin: larger than 4194304 bytes, not a level file (a level file is 450 bytes)"},
+      {"head -c 449 L.RAW | $T diff /dev/stdin L.RAW", 2,
+       "/dev/stdin: 449 bytes, not a level file (a level file is 450 bytes)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    std::filesystem::remove(dir / "p");
+    ProcessOptions options;
+    options.cwd = dir.path();
+    options.env["T"] = kTool;
+    options.env["DISPLAY"] = std::nullopt;
+    const auto result = RunProcess({"/bin/bash", "-c", c.command}, options);
+    EXPECT_EQ(result.status, c.status) << result.err;
+    if (c.status == 2) {
+      EXPECT_EQ(result.err, "tavro-level: " + c.out + "\n");
+    } else {
+      EXPECT_EQ(result.out, c.out);
+      EXPECT_EQ(result.err, "");
+    }
+  }
+}
+
 TEST(LevelToolPipes, OutputsThatHaveNoPlaceAreUsageErrors) {
   TempDir dir;
   WriteBytes(dir / "L.RAW", Maze());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <span>
 
 #include "platform/files.h"
@@ -52,6 +53,13 @@ std::string ReadBoundedInput(const std::string& file, std::size_t limit, std::st
   }
   if (const std::uint16_t code = files.Close(handle)) throw FileFailure(name, code);
   return bytes;
+}
+
+void RefuseUnlessOrdinary(const std::string& file, std::string_view name) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(file, ec);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+    throw FileFailure(name.empty() ? file : name, kErrorAccessDenied);
 }
 
 void CheckMapSize(std::string_view name, std::size_t size) {

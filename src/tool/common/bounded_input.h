@@ -23,6 +23,11 @@ std::string ReadBoundedInput(const std::string& file, std::size_t limit,
 // `limit` bytes, whatever it is; `name` is what messages call it.
 std::string ReadBoundedInput(int handle, std::string_view name, std::size_t limit);
 
+// For a file whose name the tool found rather than was given (a .LEV beside its .RAW, a map's
+// tile set): anything there but an ordinary file is refused with "access denied", so that no
+// stream is read or waited for. A name with nothing under it is left to the read to report.
+void RefuseUnlessOrdinary(const std::string& file, std::string_view name = {});
+
 // The bytes of the map or tile set `file`, refused with "FILE: larger than N bytes, not a
 // level map" past kMaxMapBytes.
 std::string ReadMapInput(const std::string& file, std::string_view name = {});

@@ -27,6 +27,16 @@ std::string ReadStandardInput() {
   return ReadBoundedInput(STDIN_FILENO, ShownInput(kStandardStream), kMaxMapBytes + 1);
 }
 
+// A stream's bytes, read to its end or one byte past a map's limit, as a level file.
+std::string LevelOfStream(const std::string& shown, std::string bytes) {
+  if (bytes.size() > kMaxMapBytes)
+    throw ToolError(shown + ": larger than " + std::to_string(kMaxMapBytes) +
+                    " bytes, not a level file (a level file is " + std::to_string(kLevelFileBytes) +
+                    " bytes)");
+  if (bytes.size() != kLevelFileBytes) throw ToolError(NotALevel(shown, bytes.size()));
+  return bytes;
+}
+
 [[noreturn]] void FileFailed(const std::string& name, std::uint16_t number) {
   throw ToolError(FatalMessage(FatalExit{number, ""}, name));
 }
@@ -42,17 +52,20 @@ std::string ShownOutput(std::string_view name) {
 }
 
 std::string ReadLevelInput(const std::string& name, ToolFiles& files) {
-  if (name == kStandardStream) {
-    std::string bytes = ReadStandardInput();
-    if (bytes.size() > kMaxMapBytes)
-      throw ToolError(ShownInput(name) + ": larger than " + std::to_string(kMaxMapBytes) +
-                      " bytes, not a level file (a level file is " +
-                      std::to_string(kLevelFileBytes) + " bytes)");
-    if (bytes.size() != kLevelFileBytes) throw ToolError(NotALevel(ShownInput(name), bytes.size()));
-    return bytes;
-  }
+  if (name == kStandardStream) return LevelOfStream(ShownInput(name), ReadStandardInput());
   int handle = 0;
   if (const auto e = files.Open(name, handle); e != 0) FileFailed(name, e);
+  if (files.host().IsStream(handle)) {
+    std::string bytes;
+    try {
+      bytes = ReadBoundedInput(handle, name, kMaxMapBytes + 1);
+    } catch (...) {
+      files.Abandon(handle);
+      throw;
+    }
+    if (const auto closed = files.Close(handle); closed != 0) FileFailed(name, closed);
+    return LevelOfStream(name, std::move(bytes));
+  }
   std::string bytes(kLevelFileBytes, '\0');
   std::uint64_t size = 0;
   std::size_t got = 0;

@@ -49,6 +49,8 @@ void ToolProcess::Exit(int status) {
 ToolFiles::ToolFiles() {
   // The tool only reads the levels it opens, so a read-only level will do.
   host_.open_asks_write = false;
+  // <(git show REV:L.RAW), /dev/stdin and a FIFO are read as the streams they are.
+  host_.read_streams = true;
 }
 
 std::uint16_t ToolFiles::Create(const std::string&, int& handle) {

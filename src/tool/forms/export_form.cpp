@@ -71,6 +71,7 @@ std::optional<std::string> StaleExportBeside(const std::string& raw_path, std::s
   const std::string lev_path = lev + ".LEV";
   std::error_code ec;
   if (!std::filesystem::exists(lev_path, ec)) return std::nullopt;
+  RefuseUnlessOrdinary(lev_path);
   const std::string expected = ExportOf(level, platform);
   if (ReadBoundedInput(lev_path, expected.size() + 1) == expected) return std::nullopt;
   return lev_path;

@@ -18,6 +18,7 @@ void ReadTilesetFiles(TiledMap& map, std::string_view map_file) {
         (std::filesystem::path(map_file).parent_path() / t.source).lexically_normal().string();
     // The name comes from the map, so it is shown like the rest of the map's text.
     const std::string shown = "its tile set " + Quoted(file);
+    RefuseUnlessOrdinary(file, shown);
     const std::string text = ReadMapInput(file, shown);
     // Tiled tells the two forms apart by the name: TSX is XML, anything else JSON.
     const bool tsx = WithoutExtension(file, ".tsx") != file;
