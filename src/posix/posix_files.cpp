@@ -145,9 +145,11 @@ std::uint16_t PosixFiles::Size(int handle, std::uint64_t& size) {
   return 0;
 }
 
-bool PosixFiles::IsStream(int handle) {
+std::uint16_t PosixFiles::IsStream(int handle, bool& stream) {
   struct stat st {};
-  return calls.fstat(handle, &st) == 0 && !S_ISREG(st.st_mode);
+  if (calls.fstat(handle, &st) != 0) return Failed(errno);
+  stream = !S_ISREG(st.st_mode);
+  return 0;
 }
 
 std::uint16_t PosixFiles::Close(int handle) {

@@ -37,8 +37,8 @@ class PosixFiles final : public FileHost {
   // The length of the open file, for telling the user how long a file is without reading it.
   std::uint16_t Size(int handle, std::uint64_t& size);
   // Whether the open file is a stream (a pipe, a socket, a terminal), whose length is known
-  // only once it has been read to its end.
-  bool IsStream(int handle);
+  // only once it has been read to its end; an error number when that cannot be told.
+  std::uint16_t IsStream(int handle, bool& stream);
 
   FileCalls calls = SystemFileCalls();
   // Open asks for write access too, as the editor's load always has, so that a read-only

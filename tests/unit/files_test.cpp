@@ -244,7 +244,9 @@ TEST(PosixFiles, WithStreamsAFifoIsReadOnceAWriterHasOpenedIt) {
   auto read_all = [&](const std::string& name, std::string& bytes) {
     int handle = -1;
     if (const std::uint16_t code = files.Open(name, handle)) return code;
-    EXPECT_TRUE(files.IsStream(handle));
+    bool stream = false;
+    EXPECT_EQ(files.IsStream(handle, stream), 0);
+    EXPECT_TRUE(stream);
     bytes.assign(64, '\0');
     std::size_t got = 0;
     const std::uint16_t code =

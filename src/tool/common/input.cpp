@@ -55,7 +55,12 @@ std::string ReadLevelInput(const std::string& name, ToolFiles& files) {
   if (name == kStandardStream) return LevelOfStream(ShownInput(name), ReadStandardInput());
   int handle = 0;
   if (const auto e = files.Open(name, handle); e != 0) FileFailed(name, e);
-  if (files.host().IsStream(handle)) {
+  bool stream = false;
+  if (const auto e = files.host().IsStream(handle, stream); e != 0) {
+    files.Abandon(handle);
+    FileFailed(name, e);
+  }
+  if (stream) {
     std::string bytes;
     try {
       bytes = ReadBoundedInput(handle, name, kMaxMapBytes + 1);

@@ -54,10 +54,10 @@ int Diff(const Run& run) {
       const std::string* given = run.Value(option);
       return given != nullptr ? ShownWhole(*given) : LabelName(file);
     };
-    WriteOutput(run, *png,
-                EncodePng(DiffPicture(before, after, label("label-before", run.line.files[0]),
-                                      label("label-after", run.line.files[1]), ScaleOption(run),
-                                      run.err)));
+    WriteOutput(
+        run, *png,
+        EncodePng(DiffPicture(before, after, label("label-before", run.line.files[0]),
+                              label("label-after", run.line.files[1]), ScaleOption(run), run.err)));
   }
   return DiffLevels(before, after, run.out) ? 1 : 0;
 }
