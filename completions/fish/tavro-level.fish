@@ -47,6 +47,8 @@ function __tavro_level_args
         case --sort
             printf "$before%s\n" natural given
             return
+        case --from
+            set kind raw
         case --tileset
             set kind tsx
         case --world

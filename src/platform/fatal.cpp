@@ -112,6 +112,7 @@ constexpr auto kSourceFiles = std::to_array<std::string_view>({
     "tool/pictures/gallery_page.cpp",
     "tool/pictures/gallery.cpp",
     "host/wayland_shm_painter.cpp",
+    "tool/forms/new_level.cpp",
 });
 
 bool EndsWithPath(std::string_view path, std::string_view tail) {

@@ -11,6 +11,7 @@
 #include "tool/common/tool_error.h"
 #include "tool/common/tool_platform.h"
 #include "tool/forms/level_commands.h"
+#include "tool/forms/new_level.h"
 #include "tool/forms/report_commands.h"
 #include "tool/forms/text_commands.h"
 #include "tool/git/merge_commands.h"
@@ -55,6 +56,7 @@ const OptionSpec kSort{"sort", 0, true};
 const std::vector<Command>& Commands() {
   // clang-format off
   static const std::vector<Command> commands = {
+      {"new", {{"from", 0, true}, {"force", 0, false}}, Inputs::kOwn, {}, NewLevel, kNewHelp},
       {"export", {kOutput}, Inputs::kMany, Export, {}, kExportHelp, ExportOutput},
       {"render", {kOutput, kScale, {"aspect", 0, false}, {"cursor", 0, true}}, Inputs::kMany,
        Render, {}, kRenderHelp, RenderOutput},

@@ -15,6 +15,8 @@ Tiled map editor and back. NAME.RAW is the editor's binary level file (450
 bytes), NAME.LEV its assembler source file.
 
 Commands:
+  new NAME [--from LEVEL.RAW] [--force]
+        write a level to begin with, NAME.RAW and NAME.LEV, that check passes
   export NAME.RAW... [-o NAME.LEV]
         write the assembler source file, byte for byte as the editor saves it
   render NAME.RAW... [-o FILE.png] [--scale N] [--aspect] [--cursor X,Y,CODE]

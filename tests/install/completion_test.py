@@ -114,6 +114,8 @@ OTHER_SHELLS = [
     ("tavro-level export LEVEL1.RAW -o ", ["notes.txt", "LEVEL1.LEV"], []),
     ("tavro-level sheet LEVEL1.RAW --sort ", ["natural", "given"], ["LEVEL1.RAW"]),
     ("tavro-level check LEVEL1.RAW --format ", ["text", "json"], ["LEVEL1.RAW"]),
+    ("tavro-level new LEVEL4 --from ", ["LEVEL1.RAW", "level3.raw"], ["LEVEL1.LEV", "map.tmx"]),
+    ("tavro-level new LEVEL4 --f", ["--from", "--force"], ["--help"]),
 ]
 
 # A value after '=' in the option's own word: what each shell offers for it.
@@ -215,6 +217,9 @@ class CompletionTest(unittest.TestCase):
         self.assertEqual(complete("tavro-level info LEVEL1.RAW --format ", self.cwd),
                          ["json", "text"])
         self.assertEqual(complete("tavro-level merge LEVEL1.RAW --na", self.cwd), ["--name"])
+        self.assertEqual(complete("tavro-level new LEVEL4 --f", self.cwd), ["--force", "--from"])
+        self.assertEqual(complete("tavro-level new LEVEL4 --from ", self.cwd),
+                         ["LEVEL1.RAW", "LEVEL2.RAW", "level3.raw", "sets"])
 
     def test_merge_takes_any_file_and_take_levels(self):
         # What git hands a merge driver are temporary files of any name.
