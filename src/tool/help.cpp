@@ -418,10 +418,11 @@ Every finding with a cell is outlined on it in the colour of its kind, none of
 them a colour of the editor's palette, and a legend at the foot names the
 kinds met; a finding about the whole level is written under the label. Once
 the picture is written, it prints on standard output where each level lies:
-"ROW,COLUMN: NAME.RAW", counted from 1,1 at the top left (on standard error
-when the picture goes to standard output). Every level is read before
-anything is written: each that cannot be is named on standard error, and then
-nothing is written, nor printed on standard output.
+"X,Y: NAME.RAW", X the column and Y the row, counted from 1,1 at the top left
+as check counts cells (on standard error when the picture goes to standard
+output). Every level is read before anything is written: each that cannot be
+is named on standard error, and then nothing is written, nor printed on
+standard output.
 
 The levels are taken in natural order: runs of digits compare as numbers,
 so that LEVEL2.RAW comes before LEVEL10.RAW; where the numbers are equal,
