@@ -66,7 +66,8 @@ bool Exists(const std::string& path) {
 
 }  // namespace
 
-constexpr std::string_view kNewHelp = R"HELP(Usage: tavro-level new NAME [--from LEVEL.RAW] [--force]
+constexpr std::string_view kNewHelp =
+    R"HELP(Usage: tavro-level new NAME [--from LEVEL.RAW] [--force]
 
 Writes a level to begin with, NAME.RAW and NAME.LEV, as the editor saves them,
 ready for "tavro NAME" (press L to load it): a wall around the grid, a power
