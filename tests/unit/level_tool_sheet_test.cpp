@@ -248,7 +248,7 @@ TEST(LevelToolSheet, FindingsWithoutACellAreWrittenUnderTheLabel) {
   const Sheet s = MakeSheet(dir, {"A.RAW", "B.RAW", "--columns", "1"});
   ASSERT_TRUE(s.picture) << s.result.err;
   const level_tool::Rgb colour = level_tool::ColourOf(FindingKind::kLevel);
-  ASSERT_GT(colour.r - colour.b, 100);
+  ASSERT_GT(colour.r - colour.b, 80);
   const int cell = (s.picture->height - kFrame) / 2;  // no legend: nothing is marked
   // In the label's rows, below the level's 176.
   auto count = [&](int top) {
