@@ -91,8 +91,7 @@ double Ciede2000(const Lab& one, const Lab& two) {
       h_mean = (h1 + h2 < 360 ? h1 + h2 + 360 : h1 + h2 - 360) / 2.0;
   }
   const double t = 1 - 0.17 * std::cos(Radians(h_mean - 30)) +
-                   0.24 * std::cos(Radians(2 * h_mean)) +
-                   0.32 * std::cos(Radians(3 * h_mean + 6)) -
+                   0.24 * std::cos(Radians(2 * h_mean)) + 0.32 * std::cos(Radians(3 * h_mean + 6)) -
                    0.20 * std::cos(Radians(4 * h_mean - 63));
   const double theta = 30 * std::exp(-std::pow((h_mean - 275) / 25, 2));
   const double cp7 = std::pow(cp_mean, 7.0);
@@ -190,13 +189,13 @@ struct Mark {
 };
 
 std::vector<Mark> Marks() {
-  std::vector<Mark> marks = {{"the diff picture's outline",
-                              {double(level_tool::kChangeColour.r),
-                               double(level_tool::kChangeColour.g),
-                               double(level_tool::kChangeColour.b)}}};
+  std::vector<Mark> marks = {
+      {"the diff picture's outline",
+       {double(level_tool::kChangeColour.r), double(level_tool::kChangeColour.g),
+        double(level_tool::kChangeColour.b)}}};
   for (const auto& s : level_tool::FindingStyles())
-    marks.push_back({std::string(s.legend), {double(s.colour.r), double(s.colour.g),
-                                             double(s.colour.b)}});
+    marks.push_back(
+        {std::string(s.legend), {double(s.colour.r), double(s.colour.g), double(s.colour.b)}});
   return marks;
 }
 
@@ -228,8 +227,7 @@ TEST(PictureColours, TheSimulationIsMachados) {
   const Colour red = Simulate({255, 60, 40}, deuteranopia, false);
   const Colour green = Simulate({0, 170, 0}, deuteranopia, false);
   EXPECT_EQ(Shown({std::round(red.r), std::round(red.g), std::round(red.b)}), "(136,114,38)");
-  EXPECT_EQ(Shown({std::round(green.r), std::round(green.g), std::round(green.b)}),
-            "(146,114,7)");
+  EXPECT_EQ(Shown({std::round(green.r), std::round(green.g), std::round(green.b)}), "(146,114,7)");
 }
 
 TEST(PictureColours, EveryMarkStandsApartFromTheTilesAndTheOtherMarksForEveryEye) {
@@ -240,15 +238,15 @@ TEST(PictureColours, EveryMarkStandsApartFromTheTilesAndTheOtherMarksForEveryEye
   for (std::size_t i = 0; i < marks.size(); ++i) {
     for (const Colour& tile : tiles) {
       const auto [d, eye] = SmallestDifference(marks[i].colour, tile);
-      EXPECT_GE(d, kMinimumDifference) << marks[i].what << " " << Shown(marks[i].colour)
-                                       << " against the tile colour " << Shown(tile) << " to "
-                                       << eye;
+      EXPECT_GE(d, kMinimumDifference)
+          << marks[i].what << " " << Shown(marks[i].colour) << " against the tile colour "
+          << Shown(tile) << " to " << eye;
     }
     for (std::size_t j = i + 1; j < marks.size(); ++j) {
       const auto [d, eye] = SmallestDifference(marks[i].colour, marks[j].colour);
-      EXPECT_GE(d, kMinimumDifference) << marks[i].what << " " << Shown(marks[i].colour)
-                                       << " against " << marks[j].what << " "
-                                       << Shown(marks[j].colour) << " to " << eye;
+      EXPECT_GE(d, kMinimumDifference)
+          << marks[i].what << " " << Shown(marks[i].colour) << " against " << marks[j].what << " "
+          << Shown(marks[j].colour) << " to " << eye;
     }
   }
 }
