@@ -53,7 +53,7 @@ function __tavro_level_args
             set kind tsx
         case --world
             set kind world
-        case --scale --columns --cursor
+        case --scale --columns --cursor --title
             return
         case '*'
             if string match -q -- '-*' $token

@@ -78,7 +78,8 @@ const std::vector<Command>& Commands() {
       {"sheet", {kOutput, kScale, {"aspect", 0, false}, kColumns, kSort,
                  {"screen", 0, false}, {"no-findings", 0, false}}, Inputs::kMany, {},
        Sheet, kSheetHelp},
-      {"gallery", {kOutput, kSort}, Inputs::kMany, {}, Gallery, kGalleryHelp},
+      {"gallery", {kOutput, kSort, {"title", 0, true}}, Inputs::kMany, {}, Gallery,
+       kGalleryHelp},
       {"recover", {{"list", 0, false}, {"discard", 0, false}, kOutput}, Inputs::kOwn, {},
        [](const Run& r) { return Recover(r.line, r.out); }, RecoverHelp()},
   };

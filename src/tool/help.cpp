@@ -44,7 +44,7 @@ Commands:
   from-tmx FILE.tmx [-o NAME.RAW]
   from-json FILE.json [-o NAME.RAW]
         write the binary level file of a Tiled map
-  gallery NAME.RAW... -o DIR [--sort natural|given]
+  gallery NAME.RAW... -o DIR [--sort natural|given] [--title TEXT]
         write a static page of the levels, their pictures and files
   recover --list | NAME [-o FILE.RAW] | --discard NAME
         list, restore or remove the editor's copies of unsaved levels
@@ -447,13 +447,15 @@ Example:
 
 constexpr std::string_view kGalleryHelp =
     R"HELP(Usage: tavro-level gallery NAME.RAW... -o DIR [--sort natural|given]
+                              [--title TEXT]
 
 Writes a static page of the levels, DIR/index.html, and in DIR/levels/ for
 each level its picture with check's findings marked as sheet marks them
 (NAME.png), its level file and assembler source as the editor saves them
 (NAME.RAW, NAME.LEV), and a Tiled map (NAME.tmx) where a map can hold the
 level, the maps sharing the tile set tavro.tsx. The page gives each level's
-name, pellets and findings in text, and links to its files. It is one folder
+name, pellets and findings in text, and links to its files; under the
+page's title, a summary links to each level with findings. It is one folder
 with relative links that reads without a network or scripts, from a phone's
 screen to a wide one; the same levels give the same bytes. A level's files are
 named after its file, in letters, digits, ".", "-" and "_" (any other byte as
@@ -464,10 +466,12 @@ Options:
   -o, --output DIR       the folder to write (needed; made if missing)
   --sort natural|given   the levels in natural order (the default; see
                          tavro-level sheet --help), or as given
+  --title TEXT           the page's title and heading (default: the number
+                         of levels, "12 levels")
   -h, --help             show this help
 
 Example:
-  tavro-level gallery levels/*.RAW -o site/
+  tavro-level gallery levels/*.RAW -o site/ --title "The Mok's mazes"
 )HELP";
 
 std::string_view ToolHelp() { return kToolHelp; }

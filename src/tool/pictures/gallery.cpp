@@ -7,6 +7,7 @@
 #include "files/binary_level.h"
 #include "files/export_level.h"
 #include "level/level.h"
+#include "platform/shown_text.h"
 #include "render/compose.h"
 #include "render/frame_buffer.h"
 #include "tool/common/input.h"
@@ -53,6 +54,9 @@ int Gallery(const Run& run) {
   const std::string* o = run.Value("output");
   if (o == nullptr || *o == kStandardStream)
     throw UsageError("gallery: give the folder to write with -o DIR");
+  const std::string* title = run.Value("title");
+  if (title != nullptr && title->find_first_not_of(" \t") == std::string::npos)
+    throw UsageError("gallery: --title needs a title, not only spaces");
   const std::filesystem::path dir(*o);
   const std::vector<std::string> files = SortedInputs(run);
   // Counted as each level's files are written, and timed from the first read.
@@ -108,10 +112,9 @@ int Gallery(const Run& run) {
   WriteOutputs(run, {{tileset, WriteTsx(LevelTileset(kTilesetPicture), kTilePixels, kTilePixels)},
                      {(dir / "levels" / kTilesetPicture).string(), EncodePng(TilesetImage())}});
   const std::string page = (dir / "index.html").string();
-  const std::string title =
-      std::to_string(entries.size()) + (entries.size() == 1 ? " level" : " levels");
+  // A title from the command line is shown as a file's name is: nothing in it can act.
   WriteOutput(run, page,
-              GalleryPage(title, entries,
+              GalleryPage(title != nullptr ? ShownText(*title) : "", entries,
                           {PictureWidth(area, 1), PictureHeight(area, 1, false), kShownScale}));
   run.out << page << "\n";
   return 0;
