@@ -179,6 +179,19 @@ MUTANTS = [
     ("level-pictures-show-the-cursor", "src/render/compose.cpp",
      "  Current = 0;",
      "  Current = 1;"),
+    # tavro-level new, sheet's places and the marks' colours.
+    ("new-writes-over-a-dangling-link", "src/tool/forms/new_level.cpp",
+     "std::filesystem::exists(std::filesystem::symlink_status(path, ec))",
+     "std::filesystem::exists(std::filesystem::status(path, ec))"),
+    ("new-from-dots-walled-in-cells", "src/tool/forms/new_level.cpp",
+     "reached[(x - 1) * kRows + (y - 1)] ? kDot : 0;",
+     "kDot;"),
+    ("sheet-places-row-first", "src/tool/pictures/sheet.cpp",
+     "places << at % layout.columns + 1 << \",\" << at / layout.columns + 1",
+     "places << at / layout.columns + 1 << \",\" << at % layout.columns + 1"),
+    ("diff-outline-red-again", "src/tool/pictures/diff_picture.h",
+     "kChangeColour{214, 200, 247};",
+     "kChangeColour{255, 60, 40};"),
 ]
 
 UNIT_PROGRAMS = ["tavro_unit_tests", "tavro_host_tests", "tavro_tool_tests"]

@@ -47,20 +47,36 @@ function __tavro_level_args
         case --sort
             printf "$before%s\n" natural given
             return
+        case --from
+            set kind raw
         case --tileset
             set kind tsx
         case --world
             set kind world
-        case --scale --columns --cursor
+        case --scale --columns --cursor --title
             return
         case '*'
             if string match -q -- '-*' $token
-                # The option lines of the help: "  -o, --output NAME.LEV  the file to write".
-                for line in (string match -r '^  -.*' -- $usage)
-                    set line (string replace -r '^  (\S.*?)(  .*)?$' '$1' -- $line)
-                    for word in (string split ', ' -- $line)
-                        string replace -r ' .*' '' -- $word
+                # The option lines of the help, each option with the words that describe it
+                # there: "  -o, --output NAME.LEV  the file to write (default: NAME.LEV
+                # beside" and the lines under it that go on.
+                set -l names
+                set -l description
+                for line in $usage ''
+                    if string match -qr -- '^ {5,}\S' $line; and set -q names[1]
+                        set description "$description "(string trim -- $line)
+                        continue
                     end
+                    for name in $names
+                        printf '%s\t%s\n' $name $description
+                    end
+                    set names
+                    string match -qr -- '^  -' $line; or continue
+                    set -l parts (string match -r '^  (\S.*?)(?:  +(.*))?$' -- $line)
+                    for word in (string split ', ' -- $parts[2])
+                        set -a names (string replace -r ' .*' '' -- $word)
+                    end
+                    set description $parts[3]
                 end
                 return
             end

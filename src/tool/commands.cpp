@@ -11,6 +11,7 @@
 #include "tool/common/tool_error.h"
 #include "tool/common/tool_platform.h"
 #include "tool/forms/level_commands.h"
+#include "tool/forms/new_level.h"
 #include "tool/forms/report_commands.h"
 #include "tool/forms/text_commands.h"
 #include "tool/git/merge_commands.h"
@@ -56,6 +57,7 @@ const OptionSpec kSort{"sort", 0, true};
 const std::vector<Command>& Commands() {
   // clang-format off
   static const std::vector<Command> commands = {
+      {"new", {{"from", 0, true}, {"force", 0, false}}, Inputs::kOwn, {}, NewLevel, kNewHelp},
       {"export", {kOutput}, Inputs::kMany, Export, {}, kExportHelp, ExportOutput},
       {"render", {kOutput, kScale, {"aspect", 0, false}, {"cursor", 0, true}}, Inputs::kMany,
        Render, {}, kRenderHelp, RenderOutput},
@@ -77,7 +79,8 @@ const std::vector<Command>& Commands() {
       {"sheet", {kOutput, kScale, {"aspect", 0, false}, kColumns, kSort,
                  {"screen", 0, false}, {"no-findings", 0, false}}, Inputs::kMany, {},
        Sheet, kSheetHelp},
-      {"gallery", {kOutput, kSort}, Inputs::kMany, {}, Gallery, kGalleryHelp},
+      {"gallery", {kOutput, kSort, {"title", 0, true}}, Inputs::kMany, {}, Gallery,
+       kGalleryHelp},
       {"recover", {{"list", 0, false}, {"discard", 0, false}, kOutput}, Inputs::kOwn, {},
        Recover, RecoverHelp()},
       {"install-tiled", {{"force", 0, false}}, Inputs::kOwn, {}, InstallTiled,
@@ -110,6 +113,48 @@ const Command* FindCommand(std::string_view name) {
   return nullptr;
 }
 
+// Edits from one word to the other: a letter put in, left out, changed, or two side by side
+// swapped ("chekc").
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i)
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      d[i][j] = std::min(
+          {d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  return d[a.size()][b.size()];
+}
+
+// "; did you mean 'check'?" for a slip of one or two letters, naming every command as near;
+// nothing for a word that is no command's.
+std::string DidYouMean(std::string_view typed, bool with_help) {
+  if (typed.size() > 64) return "";  // no command is near, and the table would be large
+  std::vector<std::string_view> names = CommandNames();
+  if (with_help) names.push_back("help");
+  // A short word is near too many others at two edits.
+  std::size_t best = typed.size() <= 1 ? 0 : typed.size() <= 4 ? 1 : 2;
+  std::vector<std::string_view> nearest;
+  for (const std::string_view name : names) {
+    const std::size_t d = EditDistance(typed, name);
+    if (d > best) continue;
+    if (d < best) nearest.clear();
+    best = d;
+    nearest.push_back(name);
+  }
+  if (nearest.empty()) return "";
+  std::string text = "; did you mean ";
+  for (std::size_t i = 0; i < nearest.size(); ++i)
+    text += (i == 0                    ? "'"
+             : i + 1 == nearest.size() ? " or '"
+                                       : ", '") +
+            std::string(nearest[i]) + "'";
+  return text + "?";
+}
+
 int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
              bool out_is_terminal, std::ostream* progress, std::string& file) {
   if (args.empty()) throw UsageError("no command given");
@@ -129,12 +174,15 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
       return 0;
     }
     const Command* asked = FindCommand(rest[0]);
-    if (rest.size() > 1 || asked == nullptr) throw UsageError("help: no command '" + rest[0] + "'");
+    if (rest.size() > 1 || asked == nullptr)
+      throw UsageError("help: no command '" + rest[0] + "'" +
+                       (asked == nullptr ? DidYouMean(rest[0], false) : ""));
     out << asked->help;
     return 0;
   }
   const Command* command = FindCommand(name);
-  if (command == nullptr) throw UsageError("unknown command '" + name + "'");
+  if (command == nullptr)
+    throw UsageError("unknown command '" + name + "'" + DidYouMean(name, true));
 
   std::vector<OptionSpec> options = command->options;
   options.push_back({"help", 'h', false});

@@ -15,6 +15,8 @@ Tiled map editor and back. NAME.RAW is the editor's binary level file (450
 bytes), NAME.LEV its assembler source file.
 
 Commands:
+  new NAME [--from LEVEL.RAW] [--force]
+        write a level to begin with, NAME.RAW and NAME.LEV, that check passes
   export NAME.RAW... [-o NAME.LEV]
         write the assembler source file, byte for byte as the editor saves it
   render NAME.RAW... [-o FILE.png] [--scale N] [--aspect] [--cursor X,Y,CODE]
@@ -42,7 +44,7 @@ Commands:
   from-tmx FILE.tmx [-o NAME.RAW]
   from-json FILE.json [-o NAME.RAW]
         write the binary level file of a Tiled map
-  gallery NAME.RAW... -o DIR [--sort natural|given]
+  gallery NAME.RAW... -o DIR [--sort natural|given] [--title TEXT]
         write a static page of the levels, their pictures and files
   recover --list | NAME [-o FILE.RAW] | --discard NAME
         list, restore or remove the editor's copies of unsaved levels
@@ -429,10 +431,11 @@ Every finding with a cell is outlined on it in the colour of its kind, none of
 them a colour of the editor's palette, and a legend at the foot names the
 kinds met; a finding about the whole level is written under the label. Once
 the picture is written, it prints on standard output where each level lies:
-"ROW,COLUMN: NAME.RAW", counted from 1,1 at the top left (on standard error
-when the picture goes to standard output). Every level is read before
-anything is written: each that cannot be is named on standard error, and then
-nothing is written, nor printed on standard output.
+"X,Y: NAME.RAW", X the column and Y the row, counted from 1,1 at the top left
+as check counts cells (on standard error when the picture goes to standard
+output). Every level is read before anything is written: each that cannot be
+is named on standard error, and then nothing is written, nor printed on
+standard output.
 
 The levels are taken in natural order: runs of digits compare as numbers,
 so that LEVEL2.RAW comes before LEVEL10.RAW; where the numbers are equal,
@@ -457,13 +460,15 @@ Example:
 
 constexpr std::string_view kGalleryHelp =
     R"HELP(Usage: tavro-level gallery NAME.RAW... -o DIR [--sort natural|given]
+                              [--title TEXT]
 
 Writes a static page of the levels, DIR/index.html, and in DIR/levels/ for
 each level its picture with check's findings marked as sheet marks them
 (NAME.png), its level file and assembler source as the editor saves them
 (NAME.RAW, NAME.LEV), and a Tiled map (NAME.tmx) where a map can hold the
 level, the maps sharing the tile set tavro.tsx. The page gives each level's
-name, pellets and findings in text, and links to its files. It is one folder
+name, pellets and findings in text, and links to its files; under the
+page's title, a summary links to each level with findings. It is one folder
 with relative links that reads without a network or scripts, from a phone's
 screen to a wide one; the same levels give the same bytes. A level's files are
 named after its file, in letters, digits, ".", "-" and "_" (any other byte as
@@ -477,10 +482,12 @@ Options:
   -o, --output DIR       the folder to write (needed; made if missing)
   --sort natural|given   the levels in natural order (the default; see
                          tavro-level sheet --help), or as given
+  --title TEXT           the page's title and heading (default: the number
+                         of levels, "12 levels")
   -h, --help             show this help
 
 Example:
-  tavro-level gallery levels/*.RAW -o site/
+  tavro-level gallery levels/*.RAW -o site/ --title "The Mok's mazes"
 )HELP";
 
 std::string_view ToolHelp() { return kToolHelp; }

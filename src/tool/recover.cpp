@@ -43,6 +43,8 @@ folder: the level is NAME.RAW.
   --discard NAME
               remove the copies of NAME
 
+Each of these says on standard output what it wrote or removed.
+
 A copy whose editor still runs is that editor's, which holds a lock on it:
 recover refuses it with exit status 2 (quit that editor, or save in it). The
 folder must be your own and writable by you alone, or recover refuses it with
@@ -106,7 +108,11 @@ struct Copies {
 };
 
 std::string Count(std::size_t n, std::string_view what) {
-  return std::to_string(n) + " " + std::string(what) + (n == 1 ? "" : "s");
+  if (n == 1) return "1 " + std::string(what);
+  // "copy" makes "copies".
+  if (what.ends_with('y'))
+    return std::to_string(n) + " " + std::string(what.substr(0, what.size() - 1)) + "ies";
+  return std::to_string(n) + " " + std::string(what) + "s";
 }
 
 // How the copy differs from the level file on disk now. The path line is the copy's, so
@@ -203,6 +209,7 @@ std::string_view RecoverHelp() { return kHelp; }
 
 int Recover(const Run& run) {
   const CommandLine& line = run.line;
+  std::ostream& out = run.out;
   const bool list = line.Has("list");
   if (list && (line.Has("discard") || line.Has("output")))
     throw UsageError("recover: --list goes alone");
@@ -220,17 +227,22 @@ int Recover(const Run& run) {
   const std::vector<const Found*> stale = Stale(found, name);
   if (line.Has("discard")) {
     for (const Found* f : stale) Remove(copies, *f);
+    out << "removed " << Count(stale.size(), "recovery copy") << " of " << ShownText(name) << "\n";
     return 0;
   }
   const Found& newest = *stale.front();
   if (const auto it = line.values.find("output"); it != line.values.end()) {
     RefuseBinaryOnTerminal(run, it->second, "a binary level file is");
     Write(run, newest.copy, it->second, nullptr);
+    out << "wrote " << ShownText(it->second) << " from the recovery copy of " << ShownText(name)
+        << ", which is kept\n";
     return 0;
   }
-  const std::string lev = base + ".LEV";
-  Write(run, newest.copy, base + ".RAW", &lev);
+  const std::string raw = base + ".RAW", lev = base + ".LEV";
+  Write(run, newest.copy, raw, &lev);
   Remove(copies, newest);
+  out << "wrote " << ShownText(raw) << " and " << ShownText(lev)
+      << " from the recovery copy, and removed the copy\n";
   return 0;
 }
 

@@ -29,6 +29,8 @@ class Model:
 # Right, 5, Enter: code 5 on cell 2,1; then F1 there: the Mok on 2,1.
 EDITS = ["Right", "5", "Return", "F1"]
 EDITS_TITLE = "Tavro - *LEVEL1 - 2,1 - tile 5"
+# What recover says when it has restored LEVEL1.
+RECOVERED = b"wrote LEVEL1.RAW and LEVEL1.LEV from the recovery copy, and removed the copy\n"
 
 
 def edited_model():
@@ -93,7 +95,7 @@ class RecoveryTest(EditorTestCase):
 
     def assert_recovered(self, editor, model):
         result = self.recover(editor, "LEVEL1")
-        self.assertEqual((result.returncode, result.stdout, result.stderr), (0, b"", b""))
+        self.assertEqual((result.returncode, result.stdout, result.stderr), (0, RECOVERED, b""))
         with open(editor.path("LEVEL1.RAW"), "rb") as f:
             self.assertEqual(f.read(), model.raw())
         with open(editor.path("LEVEL1.LEV"), "rb") as f:
@@ -271,7 +273,7 @@ class RecoveryTest(EditorTestCase):
         self.assertTrue(err.endswith(kept_line("LEVEL1", copy)), err)
         # recover names them too, and still restores the copy.
         result = self.recover(editor, "LEVEL1")
-        self.assertEqual((result.returncode, result.stdout), (0, b""), result.stderr)
+        self.assertEqual((result.returncode, result.stdout), (0, RECOVERED), result.stderr)
         self.assertEqual(sorted(result.stderr.decode().splitlines()),
                          ["tavro-level: " + line for line in skipped])
         with open(editor.path("LEVEL1.RAW"), "rb") as f:

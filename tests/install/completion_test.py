@@ -52,8 +52,9 @@ def shell_env(cwd):
     return env
 
 
-def complete_zsh(line, cwd):
-    """What Tab offers at the end of `line` in zsh: the words completion adds."""
+def complete_zsh_lines(line, cwd):
+    """What Tab offers at the end of `line` in zsh: the words completion adds, and the lines
+    that describe them after "DESCRIBED "."""
     with tempfile.NamedTemporaryFile("r") as out:
         result = subprocess.run(
             ["zsh", "-f", os.path.join(os.path.dirname(__file__), "zsh_complete.zsh"), PREFIX,
@@ -62,18 +63,42 @@ def complete_zsh(line, cwd):
         words = out.read().split("\n")
     if result.returncode != 0 or "DONE" not in words:
         raise AssertionError(f"zsh failed ({result.returncode}): {result.stderr}")
-    return sorted({word for word in words if word and word != "DONE"})
+    return [word for word in words if word and word != "DONE"]
 
 
-def complete_fish(line, cwd):
-    """What Tab offers at the end of `line` in fish, as `complete -C` lists it."""
+def complete_zsh(line, cwd):
+    """The words zsh's completion adds at the end of `line`."""
+    return sorted({word for word in complete_zsh_lines(line, cwd)
+                   if not word.startswith("DESCRIBED ")})
+
+
+def described_zsh(line, cwd):
+    """How zsh describes each word it offers at the end of `line`, by the word (as its list
+    shows them, cut at the terminal's width)."""
+    described = {}
+    for entry in complete_zsh_lines(line, cwd):
+        if entry.startswith("DESCRIBED "):
+            words, _, description = entry[len("DESCRIBED "):].partition(" -- ")
+            for word in words.split():
+                described[word] = description
+    return described
+
+
+def complete_fish_described(line, cwd):
+    """What Tab offers at the end of `line` in fish, as `complete -C` lists it: each word with
+    its description ("" for none)."""
     script = ("set -p fish_complete_path %s; complete -C $argv[1]" %
               os.path.join(PREFIX, "share/fish/vendor_completions.d"))
     result = subprocess.run(["fish", "--no-config", "-c", script, line], cwd=cwd,
                             env=shell_env(cwd), capture_output=True, text=True, timeout=60)
     if result.returncode != 0:
         raise AssertionError(f"fish failed ({result.returncode}): {result.stderr}")
-    return sorted({word.split("\t")[0] for word in result.stdout.split("\n") if word})
+    return dict((entry.split("\t") + [""])[:2] for entry in result.stdout.split("\n") if entry)
+
+
+def complete_fish(line, cwd):
+    """What Tab offers at the end of `line` in fish."""
+    return sorted(complete_fish_described(line, cwd))
 
 
 class Files(unittest.TestCase):
@@ -117,6 +142,8 @@ OTHER_SHELLS = [
     ("tavro-level install-tiled ", [], ["LEVEL1.RAW", "notes.txt", "sets"]),
     ("tavro-level install-tiled --f", ["--force"], []),
     ("tavro-level from-tmx map.tmx --ex", ["--export"], []),
+    ("tavro-level new LEVEL4 --from ", ["LEVEL1.RAW", "level3.raw"], ["LEVEL1.LEV", "map.tmx"]),
+    ("tavro-level new LEVEL4 --f", ["--from", "--force"], ["--help"]),
 ]
 
 # A value after '=' in the option's own word: what each shell offers for it.
@@ -147,6 +174,14 @@ class ZshCompletionTest(Files):
                 for word in left_out:
                     self.assertNotIn(word, words)
 
+    def test_options_are_described_as_their_help_describes_them(self):
+        described = described_zsh("tavro-level sheet LEVEL1.RAW --", self.cwd)
+        self.assertEqual(described.get("--no-findings"), "no marks, no findings counted, no legend")
+        self.assertEqual(described.get("--columns"), "levels in a row, 1 to 64 (default 4)")
+        # The help's next line goes on with it, as far as the terminal's width shows.
+        self.assertTrue(described.get("--screen", "").startswith(
+            "the editor's whole picture, as render draws it, instead of"), described)
+
     def test_inside_a_folder(self):
         self.assertIn("shared.tsx", complete_zsh("tavro-level to-tmx A.RAW --tileset sets/",
                                                  self.cwd))
@@ -167,6 +202,20 @@ class FishCompletionTest(Files):
                     self.assertIn(word, words)
                 for word in left_out:
                     self.assertNotIn(word, words)
+
+    def test_options_are_described_as_their_help_describes_them(self):
+        described = complete_fish_described("tavro-level sheet LEVEL1.RAW --s", self.cwd)
+        self.assertEqual(described, {
+            "--scale": "make each pixel N x N pixels, N from 1 to 16",
+            "--screen": "the editor's whole picture, as render draws it, instead of the "
+                        "level's own area (the grid, and the columns right of it where a start "
+                        "lies)",
+            "--sort": "natural order (the default), or the order given",
+        })
+        described = complete_fish_described("tavro-level export LEVEL1.RAW -", self.cwd)
+        self.assertEqual(described["-o"], "the file to write (default: NAME.LEV beside NAME.RAW)")
+        self.assertEqual(described["-o"], described["--output"])
+        self.assertEqual(described["-h"], "show this help")
 
     def test_inside_a_folder(self):
         self.assertEqual(complete_fish("tavro-level to-tmx A.RAW --tileset sets/", self.cwd),
@@ -221,6 +270,9 @@ class CompletionTest(unittest.TestCase):
         self.assertEqual(complete("tavro-level info LEVEL1.RAW --format ", self.cwd),
                          ["json", "text"])
         self.assertEqual(complete("tavro-level merge LEVEL1.RAW --na", self.cwd), ["--name"])
+        self.assertEqual(complete("tavro-level new LEVEL4 --f", self.cwd), ["--force", "--from"])
+        self.assertEqual(complete("tavro-level new LEVEL4 --from ", self.cwd),
+                         ["LEVEL1.RAW", "LEVEL2.RAW", "level3.raw", "sets"])
 
     def test_merge_takes_any_file_and_take_levels(self):
         # What git hands a merge driver are temporary files of any name.

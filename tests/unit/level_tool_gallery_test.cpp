@@ -132,6 +132,43 @@ TEST(LevelToolGallery, EveryUnreadableLevelIsNamedAsSheetNamesThem) {
   }
 }
 
+// The title is the user's text, escaped as every other text of the page; the summary under
+// it counts the levels and links to each one with findings, in the page's order.
+TEST(LevelToolGallery, TitleAndSummary) {
+  TempDir dir;
+  WriteBytes(dir / "A.RAW", LevelFixture("check/clean.level"));
+  WriteBytes(dir / "B&.RAW", LevelFixture("check/sealed_dot.level"));
+  WriteBytes(dir / "C.RAW", LevelFixture("check/code_without_tile.level"));
+  const std::vector<std::string> levels = {"gallery", "C.RAW", "B&.RAW", "A.RAW", "-o"};
+  auto titled = levels;
+  titled.insert(titled.end(), {"titled", "--title", "The <Mok>'s \x1b[2Jmazes"});
+  ASSERT_EQ(RunLevelTool(titled, dir.path()).status, 0);
+  const std::string page = ReadBytes(dir / "titled/index.html").value_or("");
+  EXPECT_NE(page.find("<title>The &lt;Mok&gt;&#39;s \\x1b[2Jmazes</title>"), std::string::npos);
+  EXPECT_NE(page.find("<h1>The &lt;Mok&gt;&#39;s \\x1b[2Jmazes</h1>\n"
+                      "<p class=\"summary\">3 levels, 2 with findings: "
+                      "<a href=\"#B_\">B&amp;.RAW</a> (1 finding), "
+                      "<a href=\"#C\">C.RAW</a> (1 finding).</p>\n"),
+            std::string::npos)
+      << page;
+  EXPECT_NE(page.find("<article id=\"B_\">"), std::string::npos);
+  EXPECT_EQ(page.find('\x1b'), std::string::npos);
+
+  ASSERT_EQ(RunLevelTool({"gallery", "A.RAW", "-o", "plain"}, dir.path()).status, 0);
+  const std::string one = ReadBytes(dir / "plain/index.html").value_or("");
+  EXPECT_NE(one.find("<title>1 level</title>"), std::string::npos);
+  EXPECT_NE(one.find("<h1>1 level</h1>\n<p class=\"summary\">1 level, none with findings.</p>"),
+            std::string::npos)
+      << one;
+
+  const auto blank = RunLevelTool({"gallery", "A.RAW", "-o", "blank", "--title", " "}, dir.path());
+  EXPECT_EQ(blank.status, 2);
+  EXPECT_EQ(blank.err,
+            "tavro-level: gallery: --title needs a title, not only spaces\n"
+            "Try 'tavro-level gallery --help'.\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "blank"));
+}
+
 // The clean level's picture is render's, the grid's area of it; the marked one differs from
 // render's only on its finding's cell.
 TEST(LevelToolGallery, PicturesAreTheLevelsAreaWithItsFindings) {

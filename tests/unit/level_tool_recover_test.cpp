@@ -109,7 +109,8 @@ TEST_F(LevelToolRecover, RestoresBothFilesAsTheEditorsSaveAndRemovesTheCopy) {
   const std::string copy = Keep(EndedProcess());
   const ProcessResult r = Tool({"LEVEL1"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.out,
+            "wrote LEVEL1.RAW and LEVEL1.LEV from the recovery copy, and removed the copy\n");
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(ReadBytes(dir / "LEVEL1.RAW"), AsString(level));
   EXPECT_EQ(ReadBytes(dir / "LEVEL1.LEV"), EditorExport(level));
@@ -131,6 +132,7 @@ TEST_F(LevelToolRecover, OutputElsewhereKeepsTheCopy) {
   const std::string copy = Keep(EndedProcess());
   const ProcessResult r = Tool({"LEVEL1", "-o", "OTHER.RAW"});
   EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "wrote OTHER.RAW from the recovery copy of LEVEL1, which is kept\n");
   EXPECT_EQ(ReadBytes(dir / "OTHER.RAW"), AsString(level));
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"OTHER.RAW"});
   EXPECT_TRUE(std::filesystem::exists(copy));
@@ -157,6 +159,7 @@ TEST_F(LevelToolRecover, DiscardRemovesTheCopiesOfThatLevelOnly) {
   WriteBytes(other_copy, EncodeRecoveryCopy({level, "/elsewhere/LEVEL1.RAW", 0, 1}));
   const ProcessResult r = Tool({"--discard", "LEVEL1"});
   EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "removed 1 recovery copy of LEVEL1\n");
   EXPECT_FALSE(std::filesystem::exists(copy));
   EXPECT_TRUE(std::filesystem::exists(other_copy));
   EXPECT_TRUE(dir.Entries().empty());

@@ -189,7 +189,7 @@ TEST(LevelToolSheet, HoldsEachLevelsPictureInOrder) {
                     "--sort", "given", "--screen", "--no-findings"},
                    dir.path());
   ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.out, "1,1: C.RAW\n1,2: A.RAW\n2,1: B.RAW\n");
+  EXPECT_EQ(result.out, "1,1: C.RAW\n2,1: A.RAW\n1,2: B.RAW\n");
   const auto sheet = ReadPng(dir / "sheet.png");
   ASSERT_TRUE(sheet);
   ASSERT_EQ(sheet->width, 2 + 2 * (320 + 2));

@@ -107,7 +107,7 @@ TEST(LevelToolSheet, NaturalOrderAndTheLevelsOwnArea) {
   WriteBytes(dir / "LEVEL1.RAW", LevelFixture("check/sealed_dot.level"));
   const Sheet s = MakeSheet(dir, {"LEVEL10.RAW", "LEVEL1.RAW", "LEVEL2.RAW", "--no-findings"});
   ASSERT_EQ(s.result.status, 0) << s.result.err;
-  EXPECT_EQ(s.result.out, "1,1: LEVEL1.RAW\n1,2: LEVEL2.RAW\n1,3: LEVEL10.RAW\n");
+  EXPECT_EQ(s.result.out, "1,1: LEVEL1.RAW\n2,1: LEVEL2.RAW\n3,1: LEVEL10.RAW\n");
   ASSERT_TRUE(s.picture);
   EXPECT_EQ(s.picture->width, kFrame + 3 * (160 + kFrame));
   int column = 0;
@@ -123,7 +123,7 @@ TEST(LevelToolSheet, NaturalOrderAndTheLevelsOwnArea) {
 
   const Sheet given =
       MakeSheet(dir, {"LEVEL10.RAW", "LEVEL1.RAW", "LEVEL2.RAW", "--sort", "given"});
-  EXPECT_EQ(given.result.out, "1,1: LEVEL10.RAW\n1,2: LEVEL1.RAW\n1,3: LEVEL2.RAW\n");
+  EXPECT_EQ(given.result.out, "1,1: LEVEL10.RAW\n2,1: LEVEL1.RAW\n3,1: LEVEL2.RAW\n");
   const auto bad = MakeSheet(dir, {"LEVEL1.RAW", "--sort", "size"});
   EXPECT_EQ(bad.result.status, 2);
   EXPECT_NE(bad.result.err.find("sheet: --sort is natural or given, not 'size'"), std::string::npos)
@@ -267,7 +267,7 @@ TEST(LevelToolSheet, FindingsWithoutACellAreWrittenUnderTheLabel) {
   const Sheet s = MakeSheet(dir, {"A.RAW", "B.RAW", "--columns", "1"});
   ASSERT_TRUE(s.picture) << s.result.err;
   const level_tool::Rgb colour = level_tool::ColourOf(FindingKind::kLevel);
-  ASSERT_GT(colour.r - colour.b, 100);
+  ASSERT_GT(colour.r - colour.b, 80);
   const int cell = (s.picture->height - kFrame) / 2;  // no legend: nothing is marked
   // In the label's rows, below the level's 176.
   auto count = [&](int top) {

@@ -56,12 +56,26 @@ void CheckMarkers(std::vector<Finding>& out) {
   }
 }
 
-// Flood fill through every cell that is not a wall, from the Mok's start, up, down, left
-// and right; the grid's edge is closed.
 void CheckReach(std::vector<Finding>& out) {
   const Cell start = StartCell(kMarkers[0]);
   if (!InGrid(start) || IsWall(CodeAt(start))) return;  // already a finding of its own
+  const std::array<bool, kCells> reached = CellsTheMokReaches();
+  auto index = [](Cell c) { return (c.x - 1) * kRows + (c.y - 1); };
+  ForEachCell([&](Cell c) {
+    if (IsPellet(CodeAt(c)) && !reached[index(c)])
+      out.push_back({c,
+                     std::string(CodeAt(c) == kDot ? "dot" : "power dot") +
+                         " cannot be reached from the Mok's start",
+                     FindingKind::kUnreached});
+  });
+}
+
+}  // namespace
+
+std::array<bool, kCells> CellsTheMokReaches() {
   std::array<bool, kCells> reached{};
+  const Cell start = StartCell(kMarkers[0]);
+  if (!InGrid(start) || IsWall(CodeAt(start))) return reached;
   auto index = [](Cell c) { return (c.x - 1) * kRows + (c.y - 1); };
   std::deque<Cell> todo = {start};
   reached[index(start)] = true;
@@ -75,16 +89,8 @@ void CheckReach(std::vector<Finding>& out) {
       todo.push_back(n);
     }
   }
-  ForEachCell([&](Cell c) {
-    if (IsPellet(CodeAt(c)) && !reached[index(c)])
-      out.push_back({c,
-                     std::string(CodeAt(c) == kDot ? "dot" : "power dot") +
-                         " cannot be reached from the Mok's start",
-                     FindingKind::kUnreached});
-  });
+  return reached;
 }
-
-}  // namespace
 
 CheckReport CheckLevel() {
   CheckReport report;

@@ -14,8 +14,9 @@
 
 namespace tavro::level_tool {
 
-// The outline of a change, a colour no colour of the palette comes close to.
-inline constexpr Rgb kChangeColour{255, 60, 40};
+// The outline of a change, apart from every tile's colour and every finding's for any eye
+// (the finding colours say why).
+inline constexpr Rgb kChangeColour{214, 200, 247};
 
 // The cells that differ from the level file bytes `before` to `after`, and for each start
 // that moved the cell it left and the cell it went to; in reading order, each once.

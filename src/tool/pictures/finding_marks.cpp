@@ -24,13 +24,15 @@ void Fill(Image& image, int left, int top, int width, int height, Rgb colour) {
 }  // namespace
 
 const std::array<FindingStyle, 4>& FindingStyles() {
-  // The palette's colours are made of 6-bit levels; these sit between its steps and far from
-  // its greys.
+  // Apart from every colour a tile or a start is drawn in, from the diff picture's outline
+  // and from one another, to the colour-blind too. So few colours can be, and the light ones
+  // go where they are seen most: the dark blue outlines a start, whose sprite draws the eye.
+  // Each also sits off the palette's 6-bit steps.
   static const std::array<FindingStyle, 4> styles = {{
-      {FindingKind::kUnreached, {255, 40, 150}, "pellet no path reaches"},
-      {FindingKind::kStart, {40, 230, 250}, "start on a wall, off the grid or never placed"},
-      {FindingKind::kCode, {250, 170, 30}, "code that draws nothing"},
-      {FindingKind::kLevel, {250, 250, 110}, "about the whole level"},
+      {FindingKind::kUnreached, {184, 146, 245}, "pellet no path reaches"},
+      {FindingKind::kStart, {0, 52, 146}, "start on a wall, off the grid or never placed"},
+      {FindingKind::kCode, {8, 125, 147}, "code that draws nothing"},
+      {FindingKind::kLevel, {247, 238, 154}, "about the whole level"},
   }};
   return styles;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // How pictures show what check finds: each kind of finding in a colour of its own that no
-// colour of the editor's palette comes close to, so that a mark never passes for a tile, and
-// a legend that says which is which.
+// tile's colour comes close to, for any eye, so that a mark never passes for a tile, and a
+// legend that says which is which.
 
 #include <array>
 #include <string>

@@ -6,6 +6,7 @@
 #include "files/binary_level.h"
 #include "files/export_level.h"
 #include "level/level.h"
+#include "platform/shown_text.h"
 #include "render/compose.h"
 #include "render/frame_buffer.h"
 #include "tool/common/input.h"
@@ -54,6 +55,9 @@ int Gallery(const Run& run) {
   const std::string* o = run.Value("output");
   if (o == nullptr || *o == kStandardStream)
     throw UsageError("gallery: give the folder to write with -o DIR");
+  const std::string* title = run.Value("title");
+  if (title != nullptr && title->find_first_not_of(" \t") == std::string::npos)
+    throw UsageError("gallery: --title needs a title, not only spaces");
   const std::filesystem::path dir(*o);
   const std::vector<std::string> files = SortedInputs(run);
   // Counted as each level's files are written, and timed from the first read.
@@ -98,10 +102,9 @@ int Gallery(const Run& run) {
   folder.Add("levels/" + std::string(kTileset),
              WriteTsx(LevelTileset(kTilesetPicture), kTilePixels, kTilePixels));
   folder.Add("levels/" + std::string(kTilesetPicture), EncodePng(TilesetImage()));
-  const std::string title =
-      std::to_string(entries.size()) + (entries.size() == 1 ? " level" : " levels");
+  // A title from the command line is shown as a file's name is: nothing in it can act.
   folder.Add("index.html",
-             GalleryPage(title, entries,
+             GalleryPage(title != nullptr ? ShownText(*title) : "", entries,
                          {PictureWidth(area, 1), PictureHeight(area, 1, false), kShownScale}));
   folder.Place();
   run.out << (dir / "index.html").string() << "\n";

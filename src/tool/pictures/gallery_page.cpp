@@ -16,6 +16,7 @@ constexpr const char* kStyle = R"CSS(
 body { margin: 0; padding: 12px; background: #202020; color: #e6e6e6;
   font: 15px/1.4 "DejaVu Sans", sans-serif; }
 h1 { font-size: 1.4em; margin: 0 0 8px; }
+.summary { margin: 0 0 8px; }
 .legend { margin: 0 0 12px; padding: 0; list-style: none; display: flex; flex-wrap: wrap;
   gap: 4px 16px; }
 .swatch { display: inline-block; width: 0.9em; height: 0.9em; margin-right: 6px;
@@ -63,21 +64,42 @@ std::string HtmlText(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// "3 levels, 1 with findings: NAME (2 findings)", each name a link to its level on the page.
+std::string Summary(const std::string& count, const std::vector<GalleryEntry>& entries) {
+  std::string links;
+  std::size_t with = 0;
+  for (const GalleryEntry& e : entries) {
+    if (e.report.findings.empty()) continue;
+    links += std::string(with++ == 0 ? ": " : ", ") + "<a href=\"#" + HtmlText(e.stem) + "\">" +
+             HtmlText(e.name) + "</a> (" + FindingCount(e.report.findings.size()) + ")";
+  }
+  const std::string findings =
+      with == 0 ? "none with findings" : std::to_string(with) + " with findings" + links;
+  return "<p class=\"summary\">" + HtmlText(count) + ", " + findings + ".</p>\n";
+}
+
+}  // namespace
+
 std::string GalleryPage(const std::string& title, const std::vector<GalleryEntry>& entries,
                         const GalleryPicture& picture) {
   const int shown_width = picture.width * picture.scale;
   const int shown_height = picture.height * picture.scale;
+  const std::string count = Plural(entries.size(), "level", "levels");
+  const std::string& heading = title.empty() ? count : title;
   std::string page =
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
       "<title>" +
-      HtmlText(title) +
+      HtmlText(heading) +
       "</title>\n"
       // No icon to be fetched from anywhere.
       "<link rel=\"icon\" href=\"data:,\">\n<style>\n:root { --shown: " +
       std::to_string(shown_width) + "px; --card: " + std::to_string(shown_width + 16) + "px; }" +
       kStyle + "</style>\n</head>\n<body>\n";
-  page += "<h1>" + HtmlText(title) + "</h1>\n<ul class=\"legend\">\n";
+  page +=
+      "<h1>" + HtmlText(heading) + "</h1>\n" + Summary(count, entries) + "<ul class=\"legend\">\n";
   for (const FindingStyle& s : FindingStyles()) {
     if (s.kind == FindingKind::kLevel) continue;
     page += "<li><span class=\"swatch\" style=\"background: " + Hex(s.colour) + "\"></span>" +

@@ -20,6 +20,8 @@ struct GalleryPicture {
   int scale;          // the page shows them this many times as large
 };
 
+// The page, headed `title`, or by the levels' count when it is empty; a summary under the
+// heading links to each level with findings.
 std::string GalleryPage(const std::string& title, const std::vector<GalleryEntry>& entries,
                         const GalleryPicture& picture);
 

@@ -160,7 +160,7 @@ int WriteSheet(const Run& run, const std::vector<std::string>& files, const Shee
     levels.Load(files[i]);
     sheet.Add(files[i]);
     const int at = static_cast<int>(i);
-    places << at / layout.columns + 1 << "," << at % layout.columns + 1 << ": "
+    places << at % layout.columns + 1 << "," << at / layout.columns + 1 << ": "
            << ShownInput(files[i]) << "\n";
   }
   sheet.Finish();
