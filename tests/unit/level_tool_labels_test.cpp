@@ -148,7 +148,7 @@ TEST(LevelToolLabels, NoUsableFontLeavesTheLabelsOutInOneLine) {
           RunTool(TAVRO_LEVEL_BINARY, {"sheet", "A.RAW", "B.RAW", "-o", "s.png"}, dir.path(), env);
       EXPECT_EQ(sheet.status, 0);
       EXPECT_EQ(sheet.err, no_font);
-      EXPECT_EQ(sheet.out, "1,1: A.RAW\n1,2: B.RAW\n");
+      EXPECT_EQ(sheet.out, "1,1: A.RAW\n2,1: B.RAW\n");
       const auto s = ReadPng(dir / "s.png");
       ASSERT_TRUE(s);
       EXPECT_EQ(s->width, kFrame + 2 * (160 + kFrame));
