@@ -38,7 +38,7 @@ void RefuseOverwrite(const std::string& input, const std::string& output) {
   if (input == kStandardStream || output == kStandardStream) return;
   std::error_code ec;
   if (std::filesystem::equivalent(input, output, ec))
-    throw ToolError(output + ": is the input file; give another name with -o");
+    throw ToolError(ShownOutput(output) + ": is the input file; give another name with -o");
 }
 
 // How many links a name may go through, as the kernel allows.

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "support/environment.h"
+#include "support/file_faults.h"
 #include "support/host_files.h"
 #include "support/run_process.h"
 
@@ -198,6 +199,29 @@ TEST(PosixRecovery, FilesThatAreNoCopyAreSkippedAtOnceSayingWhy) {
     const std::string path = dir / (std::string(c.name) + ".recovery");
     c.make(path);
     const CopyFile file = recovery.ReadCopy(path, 100);
+    EXPECT_EQ(file.state, CopyFile::State::kSkipped);
+    EXPECT_EQ(file.problem, c.problem);
+    EXPECT_TRUE(file.bytes.empty());
+  }
+  // A size that fstat tells is not what is read: the file grew or shrank in between.
+  struct Changed {
+    const char* name;
+    std::size_t bytes;  // in the file
+    off_t told;         // by fstat
+    std::string problem;
+  };
+  const Changed changed[] = {
+      {"grew past the limit", 150, 10, "too large for a recovery copy"},
+      {"told too large, read small", 10, 150, "too large for a recovery copy (150 bytes)"},
+  };
+  for (const Changed& c : changed) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir / (std::string(c.name) + ".recovery");
+    WriteBytes(path, std::string(c.bytes, 'x'));
+    testing::FileFaults faults(recovery.calls);
+    faults.TellSize(2, c.told);  // after the open
+    const CopyFile file = recovery.ReadCopy(path, 100);
+    ASSERT_EQ(faults.calls.size() >= 2 ? faults.calls[1] : "", "fstat");
     EXPECT_EQ(file.state, CopyFile::State::kSkipped);
     EXPECT_EQ(file.problem, c.problem);
     EXPECT_TRUE(file.bytes.empty());

@@ -7,6 +7,7 @@
 #include "platform/fatal.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "platform/shown_text.h"
 #include "posix/posix_console.h"
 #include "posix/posix_files.h"
 #include "tool/common/tool_error.h"
@@ -136,7 +137,7 @@ std::string FatalMessage(const FatalExit& e, std::string_view file) {
     if (t.number == e.status) text = &t;
   std::string message;
   if (text == nullptr || text->file) {
-    if (!file.empty()) message = std::string(file) + ": ";
+    if (!file.empty()) message = ShownText(file) + ": ";
     message += text != nullptr ? text->text : "file error";
     return message + " (error " + std::to_string(e.status) + ")";
   }

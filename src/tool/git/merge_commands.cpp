@@ -4,6 +4,7 @@
 
 #include "level/level.h"
 #include "level/level_bytes.h"
+#include "platform/shown_text.h"
 #include "tool/common/bounded_input.h"
 #include "tool/common/input.h"
 #include "tool/common/quote.h"
@@ -49,7 +50,7 @@ int Merge(const Run& run) {
   const std::string* o = run.Value("output");
   const std::string out = o != nullptr ? *o : ours_file;
   const std::string* given_name = run.Value("name");
-  const std::string name = given_name != nullptr ? *given_name : ShownInput(ours_file);
+  const std::string name = given_name != nullptr ? ShownText(*given_name) : ShownInput(ours_file);
 
   // Nothing is written until all three are read: a side that is no level leaves OURS as it was.
   const Side base = ReadSide(run, run.line.files[0], "base", name);

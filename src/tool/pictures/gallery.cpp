@@ -113,7 +113,7 @@ int Gallery(const Run& run) {
   WriteOutput(run, page,
               GalleryPage(title, entries,
                           {PictureWidth(area, 1), PictureHeight(area, 1, false), kShownScale}));
-  run.out << page << "\n";
+  run.out << ShownOutput(page) << "\n";
   return 0;
 }
 
