@@ -135,7 +135,12 @@ PlaceEnd PutInPlace(const FileCalls& calls, NewFile& file, const Placing& placin
   bool open = true;  // the descriptor is still ours to close
   if (placing.set_mode) step(calls.fchmod(file.fd, placing.mode) == 0);
   if (end.error == 0) step(calls.fsync(file.fd) == 0);
-  if (end.error == 0 && placing.hold_lock) step(calls.flock(file.fd, LOCK_EX | LOCK_NB) == 0);
+  if (end.error == 0 && placing.hold_lock) {
+    // A file system that keeps no locks (NFS without its lock service, some FUSE ones) still
+    // keeps the file; the caller knows its writer another way.
+    const int locked = calls.flock(file.fd, LOCK_EX | LOCK_NB);
+    step(locked == 0 || errno == ENOLCK || errno == EINVAL || errno == ENOTSUP);
+  }
   if (end.error == 0 && !placing.hold_lock) {
     open = false;  // closed even when close reports an error
     step(calls.close(file.fd) == 0);
