@@ -35,7 +35,7 @@ struct Hostile {
 const Hostile kHostile[] = {
     {"escape", "\x1b[31m", "\\x1b[31m"},
     {"a title sequence", "\x1b]0;owned\x07", "\\x1b]0;owned\\x07"},
-    {"the one-byte CSI", "\xc2\x9b" "2J", "\\xc2\\x9b2J"},
+    {"the one-byte CSI", "\u009b2J", "\\xc2\\x9b2J"},
     {"DEL", "\x7f", "\\x7f"},
     {"a right-to-left override", "\xe2\x80\xae", "\\xe2\\x80\\xae"},
     {"a first-strong isolate", "\xe2\x81\xa8", "\\xe2\\x81\\xa8"},
