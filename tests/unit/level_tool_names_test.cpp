@@ -103,6 +103,8 @@ TEST(LevelToolNames, NoCommandPrintsAHostileFileNameRaw) {
         {{"to-tmx", level}, false},
         {{"to-json", level, "-o", nowhere + ".json"}, true},
         {{"to-tmx", missing}, true},
+        {{"to-tmx", level, "-o", "map.tmx", "--tileset", nowhere + ".tsx"}, true},
+        {{"to-tmx", level, "-o", "map.tmx", "--world", nowhere + ".world"}, true},
         {{"from-tmx", tmx, "-o", "from.RAW"}, true},
         {{"from-json", json, "-o", "from.RAW"}, true},
         {{"from-tmx", "N" + h.raw + ".tmx"}, true},
@@ -142,9 +144,9 @@ TEST(LevelToolNames, NoCommandPrintsAHostileFileNameRaw) {
       const ProcessResult r = RunProcess(argv, options);
       EXPECT_TRUE(r.status == 0 || r.status == 1 || r.status == 2) << r.status << r.err;
       const std::string said = r.out + r.err;
-      EXPECT_EQ(said.find(h.raw), std::string::npos) << said;
+      EXPECT_EQ(said.find(h.raw), std::string::npos) << ::testing::PrintToString(said);
       if (call.names_it) {
-        EXPECT_NE(said.find(h.shown), std::string::npos) << said;
+        EXPECT_NE(said.find(h.shown), std::string::npos) << ::testing::PrintToString(said);
       }
     }
   }
