@@ -199,6 +199,8 @@ void StartRecovery(std::string_view name) {
   session.folder = folder.path;
   session.level_path = Host().AbsolutePath(StrFile2);
   session.start = Host().StartOf(Host().ProcessId());
+  // A boot id of any other form could not be read back: the copy is then known by its lock.
+  if (session.start && !IsBootId(session.start->boot)) session.start.reset();
   TellOfEarlierCopies();
 }
 

@@ -26,16 +26,14 @@ std::optional<std::int64_t> TakeNumber(std::string_view& rest, std::string_view 
 }
 
 // "boot ID\n" at the front of `rest`, which moves past it; nothing, and `rest` as it was,
-// when it is not there. An id is lower-case hexadecimal digits and hyphens.
+// when it is not there.
 std::optional<std::string> TakeBoot(std::string_view& rest) {
   constexpr std::string_view kKey = "boot ";
   if (!rest.starts_with(kKey)) return std::nullopt;
   const std::size_t end = rest.find('\n', kKey.size());
   if (end == std::string_view::npos) return std::nullopt;
   const std::string_view id = rest.substr(kKey.size(), end - kKey.size());
-  if (id.empty() || id.size() > kMaxBootBytes ||
-      id.find_first_not_of("0123456789abcdef-") != std::string_view::npos)
-    return std::nullopt;
+  if (!IsBootId(id)) return std::nullopt;
   rest.remove_prefix(end + 1);
   return std::string(id);
 }
@@ -51,6 +49,11 @@ std::uint64_t PathHash(std::string_view path) {
 }
 
 }  // namespace
+
+bool IsBootId(std::string_view id) {
+  return !id.empty() && id.size() <= kMaxBootBytes &&
+         id.find_first_not_of("0123456789abcdef-") == std::string_view::npos;
+}
 
 std::string EncodeRecoveryCopy(const RecoveryCopy& copy) {
   std::string file(kTag);

@@ -42,6 +42,9 @@ inline constexpr std::size_t kMaxBootBytes = 64;
 inline constexpr std::size_t kMaxRecoveryCopyBytes =
     17 + 4 * (5 + 19 + 1) + (5 + kMaxBootBytes + 1) + kMaxLevelPathBytes + 1 + kLevelFileBytes;
 
+// A boot's id as a copy keeps it: lower-case hexadecimal digits and hyphens, as Linux gives it.
+bool IsBootId(std::string_view id);
+
 std::string EncodeRecoveryCopy(const RecoveryCopy& copy);
 // Nothing for a file that is not exactly a copy in this format.
 std::optional<RecoveryCopy> DecodeRecoveryCopy(std::string_view file);

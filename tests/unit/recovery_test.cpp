@@ -341,6 +341,23 @@ TEST_F(RecoveryTest, WithoutALockACopyIsInUseWhileTheProcessItNamesRuns) {
   }
 }
 
+// A boot id the copy could not hold would make a copy no reader takes back: the copy is
+// then written without it, known by its lock alone.
+TEST_F(RecoveryTest, ABootIdOfAnotherFormIsLeftOutOfTheCopy) {
+  recovery().running[4242] = {"Not A/Boot", 5};
+  platform.Type("7\r");
+  ThenIdle(
+      [&] {
+        const auto copy = Copy();
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->level[0], 7);
+        EXPECT_EQ(copy->boot, "");
+      },
+      "s");
+  ThenIdle([] {}, "q");
+  EXPECT_EQ(RunEditor(), 0);
+}
+
 // A second editor on the level, or a copy left by one that was killed, is never written
 // over: this editor takes the next free name, and gives it back once its level is saved.
 TEST_F(RecoveryTest, ACopyOfAnotherEditorIsNeverTouched) {
