@@ -187,8 +187,9 @@ TEST_F(LevelToolRecover, ListTellsAgeOwnerAndDifference) {
   EXPECT_NE(Tool({"--list"}).out.find("no level file on disk"), std::string::npos);
 }
 
-// A live process id proves nothing: after a reboot, or from another process id namespace,
-// it is some other process. Only the lock says an editor still keeps the copy.
+// A live process id alone proves nothing: after a reboot, or from another process id
+// namespace, it is some other process. A copy that names no boot and start is known by its
+// lock only.
 TEST_F(LevelToolRecover, ACopyWithALiveProcessIdButNoLockIsRecovered) {
   const std::string copy = Keep(getpid());
   const ProcessResult r = Tool({"LEVEL1"});
