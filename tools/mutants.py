@@ -142,7 +142,7 @@ MUTANTS = [
      "<< Pair(bx, by) << \")\\n\";\n    differ = true;\n",
      "<< Pair(bx, by) << \")\\n\";\n"),
     ("fifo-read-before-a-writer-came", "src/posix/posix_files.cpp",
-     "    code = AwaitWriter(fd);",
+     "    code = AwaitWriter(FdOf(fd));",
      "    code = 0;"),
     ("merge-base-unsettled-unit-read-as-bytes", "src/tool/git/merge.cpp",
      "if (!sides_settled || base.unsettled[i]) {",
@@ -153,6 +153,46 @@ MUTANTS = [
     ("merge-unsettled-base-taken-as-settled", "src/tool/git/merge.cpp",
      "    if (base.unsettled[UnitIndex(unit)]) {",
      "    if (false) {"),
+    # Names on a terminal, check's JSON, take, and recovery copies without locks.
+    ("take-refuses-the-last-row", "src/tool/git/merge.cpp",
+     "*y < 1 || *y > kRows",
+     "*y < 1 || *y >= kRows"),
+    ("recovery-copy-that-grew-read-as-a-copy", "src/posix/posix_recovery.cpp",
+     "    if (file.problem.empty() && got > limit) file.problem = \"too large for a recovery copy\";\n",
+     ""),
+    ("shown-text-lets-c1-through", "src/platform/shown_text.cpp",
+     "if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) return false;",
+     "if (c < 0x20 || c == 0x7F) return false;"),
+    ("shown-text-lets-del-through", "src/platform/shown_text.cpp",
+     "if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) return false;",
+     "if (c < 0x20 || (c >= 0x80 && c < 0xA0)) return false;"),
+    ("json-name-drops-bytes-that-are-no-utf8", "src/tool/forms/report_commands.cpp",
+     "Json::error_handler_t::replace",
+     "Json::error_handler_t::ignore"),
+    ("json-status-of-the-last-file", "src/tool/forms/report_commands.cpp",
+     "worst = std::max(worst, entry[\"status\"].get<int>());",
+     "worst = entry[\"status\"].get<int>();"),
+    ("check-finding-names-its-file-raw", "src/tool/forms/report_commands.cpp",
+     "    run.out << ShownText(f.file);",
+     "    run.out << f.file;"),
+    ("input-name-shown-raw", "src/tool/common/input.cpp",
+     "std::string ShownInput(std::string_view name) { return ShownText(InputName(name)); }",
+     "std::string ShownInput(std::string_view name) { return InputName(name); }"),
+    ("file-error-names-its-file-raw", "src/tool/common/tool_platform.cpp",
+     "message = ShownText(file) + \": \";",
+     "message = std::string(file) + \": \";"),
+    ("recovery-copy-refused-where-locks-fail", "src/posix/posix_io.cpp",
+     "locked == 0 || errno == ENOLCK || errno == EINVAL",
+     "locked == 0 || errno == EINVAL"),
+    ("recovery-writer-known-without-its-boot", "src/files/recovery_copy.cpp",
+     "return now && now->boot == copy.boot && now->ticks == copy.start;",
+     "return now && now->ticks == copy.start;"),
+    ("recovery-writer-known-without-its-start", "src/files/recovery_copy.cpp",
+     "return now && now->boot == copy.boot && now->ticks == copy.start;",
+     "return now && now->boot == copy.boot;"),
+    ("process-start-after-the-first-parenthesis", "src/posix/posix_recovery.cpp",
+     "const std::size_t name_end = stat->rfind(')');",
+     "const std::size_t name_end = stat->find(')');"),
     # The window and the editor's loop.
     ("changed-rows-sent-without-the-top-bar", "src/host/sdl_surface_painter.cpp",
      "const SDL_Rect changed{r.x, r.y + top, r.w, end - top};",
@@ -206,8 +246,9 @@ FAILED = re.compile(r"^\[  FAILED  \] (\S+\.\S+)", re.M)
 
 
 def run(command, **kwargs):
+    # A failing test may print the bytes it was given, UTF-8 or not.
     return subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
-                          **kwargs)
+                          errors="replace", **kwargs)
 
 
 def tree_files():

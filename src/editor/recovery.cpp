@@ -1,5 +1,6 @@
 #include "editor/recovery.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,8 @@ struct Session {
   bool settled = true;
   std::string copy_path;  // the name this editor has claimed; empty for none yet
   bool failure_said = false;
-  bool loading = false;  // between the start of L and its end
+  bool loading = false;               // between the start of L and its end
+  std::optional<ProcessStart> start;  // this process's, when the host can tell it
 };
 
 Session session;
@@ -73,7 +75,12 @@ void SayFailureOnce(const std::string& where, const std::string& problem) {
 void WriteCopy() {
   if (session.level_path.size() > kMaxLevelPathBytes)
     return SayFailureOnce(session.folder, "the level's path is too long for a copy");
-  const RecoveryCopy copy{session.shown, session.level_path, Host().Now(), Host().ProcessId()};
+  RecoveryCopy copy{session.shown, session.level_path, Host().Now(), Host().ProcessId()};
+  // Where the copies' file system keeps no locks, these tell whether this editor still runs.
+  if (session.start) {
+    copy.boot = session.start->boot;
+    copy.start = session.start->ticks;
+  }
   const std::string bytes = EncodeRecoveryCopy(copy);
   std::string problem;
   if (!session.copy_path.empty()) {
@@ -148,7 +155,7 @@ void TellOfEarlierCopies() {
     const auto copy =
         read.state == CopyFile::State::kRead ? DecodeRecoveryCopy(read.bytes) : std::nullopt;
     if (!copy || copy->level_path != session.level_path) continue;
-    Earlier earlier{*copy, path, read.in_use};
+    Earlier earlier{*copy, path, CopyInUse(read, *copy, Host())};
     if (copies.empty() || copy->time > copies.front().copy.time)
       copies.insert(copies.begin(), std::move(earlier));
     else
@@ -191,6 +198,9 @@ void StartRecovery(std::string_view name) {
   session.on = true;
   session.folder = folder.path;
   session.level_path = Host().AbsolutePath(StrFile2);
+  session.start = Host().StartOf(Host().ProcessId());
+  // A boot id of any other form could not be read back: the copy is then known by its lock.
+  if (session.start && !IsBootId(session.start->boot)) session.start.reset();
   TellOfEarlierCopies();
 }
 

@@ -25,6 +25,19 @@ std::optional<std::int64_t> TakeNumber(std::string_view& rest, std::string_view 
   return value;
 }
 
+// "boot ID\n" at the front of `rest`, which moves past it; nothing, and `rest` as it was,
+// when it is not there.
+std::optional<std::string> TakeBoot(std::string_view& rest) {
+  constexpr std::string_view kKey = "boot ";
+  if (!rest.starts_with(kKey)) return std::nullopt;
+  const std::size_t end = rest.find('\n', kKey.size());
+  if (end == std::string_view::npos) return std::nullopt;
+  const std::string_view id = rest.substr(kKey.size(), end - kKey.size());
+  if (!IsBootId(id)) return std::nullopt;
+  rest.remove_prefix(end + 1);
+  return std::string(id);
+}
+
 // FNV-1a, 64 bits: a path's hash that stays the same from one version to the next.
 std::uint64_t PathHash(std::string_view path) {
   std::uint64_t h = 0xCBF29CE484222325u;
@@ -37,9 +50,18 @@ std::uint64_t PathHash(std::string_view path) {
 
 }  // namespace
 
+bool IsBootId(std::string_view id) {
+  return !id.empty() && id.size() <= kMaxBootBytes &&
+         id.find_first_not_of("0123456789abcdef-") == std::string_view::npos;
+}
+
 std::string EncodeRecoveryCopy(const RecoveryCopy& copy) {
   std::string file(kTag);
   file += "pid " + std::to_string(copy.pid) + "\n";
+  if (!copy.boot.empty()) {
+    file += "boot " + copy.boot + "\n";
+    file += "start " + std::to_string(copy.start) + "\n";
+  }
   file += "time " + std::to_string(copy.time) + "\n";
   file += "path " + std::to_string(copy.level_path.size()) + "\n";
   file += copy.level_path + "\n";
@@ -52,6 +74,13 @@ std::optional<RecoveryCopy> DecodeRecoveryCopy(std::string_view file) {
   std::string_view rest = file.substr(kTag.size());
   RecoveryCopy copy;
   const auto pid = TakeNumber(rest, "pid");
+  if (pid && rest.starts_with("boot ")) {
+    const auto boot = TakeBoot(rest);
+    const auto start = boot ? TakeNumber(rest, "start") : std::nullopt;
+    if (!start) return std::nullopt;
+    copy.boot = *boot;
+    copy.start = *start;
+  }
   const auto time = pid ? TakeNumber(rest, "time") : std::nullopt;
   const auto length = time ? TakeNumber(rest, "path") : std::nullopt;
   if (!length) return std::nullopt;
@@ -75,6 +104,13 @@ std::string RecoveryFileName(std::string_view level_path, unsigned slot) {
   std::string file = std::string(name) + "." + digits;
   if (slot > 1) file += "." + std::to_string(slot);
   return file + std::string(kRecoverySuffix);
+}
+
+bool CopyInUse(const CopyFile& file, const RecoveryCopy& copy, RecoveryHost& host) {
+  if (file.in_use) return true;
+  if (copy.boot.empty()) return false;
+  const auto now = host.StartOf(copy.pid);
+  return now && now->boot == copy.boot && now->ticks == copy.start;
 }
 
 std::string DescribeAge(std::int64_t seconds) {

@@ -33,8 +33,13 @@ inline constexpr std::uint16_t StartCellOf(std::uint8_t position) {
   return static_cast<std::uint16_t>(position / kGamePixelsPerCell + 1);
 }
 
-// The 20 x 22 grid of bloc codes. Cells are stored column by column, so cell (X, Y) is
-// byte (X - 1) * 22 + (Y - 1) of the block; the binary level file holds the block as it is.
+// The byte of cell (X, Y), X and Y counted from 1, in the grid's block: cells are stored
+// column by column. The binary level file holds the block as it is.
+inline constexpr std::size_t CellIndex(int x, int y) {
+  return static_cast<std::size_t>((x - 1) * kRows + (y - 1));
+}
+
+// The grid of bloc codes, kColumns x kRows.
 struct Grid {
   std::array<std::uint8_t, kCells> cells{};
 
@@ -42,7 +47,7 @@ struct Grid {
   std::uint8_t& operator()(std::uint16_t x, std::uint16_t y, Where where = Where::current()) {
     RangeCheck(x, 1, kColumns, where);
     RangeCheck(y, 1, kRows, where);
-    return cells[(x - 1) * kRows + (y - 1)];
+    return cells[CellIndex(x, y)];
   }
 };
 

@@ -21,6 +21,13 @@ struct RecoveryFolder {
 
 enum class WriteOutcome : std::uint8_t { kWritten, kTaken, kFailed };
 
+// What tells one process from any other: the boot it runs in, and when in that boot it
+// started. A pid alone is given again to later processes, and means nothing after a reboot.
+struct ProcessStart {
+  std::string boot;        // the boot's id
+  std::int64_t ticks = 0;  // since the boot, in the host's clock ticks
+};
+
 // A file of the folder, as read for a recovery copy.
 struct CopyFile {
   enum class State : std::uint8_t {
@@ -30,7 +37,7 @@ struct CopyFile {
   };
   State state = State::kGone;
   std::string bytes;
-  bool in_use = false;  // an editor that still runs keeps it
+  bool in_use = false;  // an editor that still runs holds its lock
   std::string problem;
 };
 
@@ -49,12 +56,16 @@ class RecoveryHost {
   // Puts `bytes` in place under `path` at once: a reader sees the old file or the new one,
   // never a part. With `claim`, only where no file of that name is yet (kTaken otherwise),
   // so that two processes can never take one name. `problem` says why it failed. The copy
-  // written last is in use (see ReadCopy) until it is removed or this process ends.
+  // written last is locked (see ReadCopy) until it is removed or this process ends, where the
+  // file system keeps locks; where it keeps none, the copy is written all the same.
   virtual WriteOutcome WriteFile(const std::string& path, std::string_view bytes, bool claim,
                                  std::string& problem) = 0;
   // True when the file is gone afterwards.
   virtual bool RemoveFile(const std::string& path, std::string& problem) = 0;
   virtual std::int64_t ProcessId() = 0;
+  // When the process `pid` runs now, its start; nothing when it does not run, or when the
+  // host cannot tell.
+  virtual std::optional<ProcessStart> StartOf(std::int64_t pid) = 0;
   // Seconds since 1970.
   virtual std::int64_t Now() = 0;
   // A line for the user on standard error, newline included.

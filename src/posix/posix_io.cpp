@@ -164,7 +164,12 @@ PlaceEnd PutInPlace(const FileCalls& calls, NewFile& file, const Placing& placin
   const int fd = FdOf(file.fd);
   if (placing.set_mode) step(calls.fchmod(fd, placing.mode) == 0);
   if (end.error == 0) step(calls.fsync(fd) == 0);
-  if (end.error == 0 && placing.hold_lock) step(calls.flock(fd, LOCK_EX | LOCK_NB) == 0);
+  if (end.error == 0 && placing.hold_lock) {
+    // A file system that keeps no locks (NFS without its lock service, some FUSE ones) still
+    // keeps the file; the caller knows its writer another way.
+    const int locked = calls.flock(fd, LOCK_EX | LOCK_NB);
+    step(locked == 0 || errno == ENOLCK || errno == EINVAL || errno == ENOTSUP);
+  }
   if (end.error == 0 && !placing.hold_lock) {
     errno = CloseChecked(file.fd);
     step(errno == 0);

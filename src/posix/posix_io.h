@@ -108,7 +108,8 @@ struct Placing {
   bool set_mode = false;  // give the file `mode` before it is flushed
   mode_t mode = 0;
   // Take an exclusive lock on the file before it is put in place, and keep its descriptor
-  // (so the lock) open for the caller; else the descriptor is closed before the rename.
+  // (so the lock) open for the caller; else the descriptor is closed before the rename. Where
+  // the file system keeps no locks (ENOLCK, EINVAL, ENOTSUP) the file is put in place unlocked.
   bool hold_lock = false;
 };
 

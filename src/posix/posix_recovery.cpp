@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -33,6 +34,25 @@ Note notes[2];
 std::atomic<int> current_note{-1};
 
 std::string Problem(int error) { return std::strerror(error); }
+
+// A small file of the kernel's, read whole; nothing when it cannot be, or holds more than a
+// page.
+std::optional<std::string> SmallFile(const FileCalls& calls, const std::string& path) {
+  const OwnedFd fd = OwnFd(calls, calls.open(path.c_str(), O_RDONLY | O_CLOEXEC, 0));
+  if (!fd) return std::nullopt;
+  std::string bytes(4096, '\0');
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = calls.read(FdOf(fd), bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  if (got == bytes.size()) return std::nullopt;
+  bytes.resize(got);
+  return bytes;
+}
 
 // Why `folder` (after links) is not one the user may trust with copies; empty when it is.
 std::string ForeignFolder(const std::string& folder) {
@@ -110,17 +130,18 @@ std::vector<std::string> PosixRecovery::FileNames(const std::string& folder) {
 PosixRecovery::~PosixRecovery() { Release(); }
 
 void PosixRecovery::Release() {
-  if (held_ >= 0) (void)calls.close(held_);
-  held_ = -1;
+  held_.reset();
   held_path_.clear();
 }
 
 CopyFile PosixRecovery::ReadCopy(const std::string& path, std::size_t limit) {
   CopyFile file;
   // Without O_NONBLOCK a pipe would keep us waiting for a writer; a link is never followed.
-  const int fd =
-      calls.open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0);
-  if (fd < 0) {
+  // Closing it lets go of the shared lock asked for below.
+  const OwnedFd copy = OwnFd(
+      calls, calls.open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0));
+  const int fd = FdOf(copy);
+  if (!copy) {
     if (errno == ENOENT) return file;
     file.state = CopyFile::State::kSkipped;
     file.problem = errno == ELOOP ? "a symbolic link" : Problem(errno);
@@ -153,13 +174,12 @@ CopyFile PosixRecovery::ReadCopy(const std::string& path, std::size_t limit) {
     if (file.problem.empty() && got > limit) file.problem = "too large for a recovery copy";
     if (file.problem.empty()) {
       file.state = CopyFile::State::kRead;
-      // In use only while an editor holds the copy's lock; any other failure (a file system
-      // without locks) takes the copy as free, as a copy of an earlier version is.
+      // Locked while an editor holds the copy; any other failure (a file system without
+      // locks) leaves it to what the copy names of its writer (CopyInUse).
       file.in_use = calls.flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     }
   }
   if (file.state != CopyFile::State::kRead) file.bytes.clear();
-  (void)calls.close(fd);  // the shared lock goes with it
   return file;
 }
 
@@ -186,7 +206,7 @@ WriteOutcome PosixRecovery::WriteFile(const std::string& path, std::string_view 
   // In place and locked through file.fd. Only the folder's sync may have failed: the copy is
   // then as durable as the folder lets it be, and still the best there is.
   Release();
-  held_ = file.fd.release().fd;
+  held_ = std::move(file.fd);
   held_path_ = path;
   return WriteOutcome::kWritten;
 }
@@ -201,6 +221,31 @@ bool PosixRecovery::RemoveFile(const std::string& path, std::string& problem) {
 }
 
 std::int64_t PosixRecovery::ProcessId() { return ::getpid(); }
+
+std::optional<ProcessStart> PosixRecovery::StartOf(std::int64_t pid) {
+  if (pid <= 0) return std::nullopt;
+  const auto boot = SmallFile(calls, "/proc/sys/kernel/random/boot_id");
+  const auto stat = SmallFile(calls, "/proc/" + std::to_string(pid) + "/stat");
+  if (!boot || !stat || boot->empty() || boot->back() != '\n') return std::nullopt;
+  // "PID (NAME) STATE PPID ...": the name may hold blanks and parentheses, so the fields are
+  // counted from the last ')'. The start is field 22, the 20th after the name.
+  const std::size_t name_end = stat->rfind(')');
+  if (name_end == std::string::npos) return std::nullopt;
+  std::string_view rest = std::string_view(*stat).substr(name_end + 1);
+  for (int field = 3; field < 22; ++field) {
+    const std::size_t blank = rest.find(' ', 1);
+    if (blank == std::string_view::npos) return std::nullopt;
+    rest.remove_prefix(blank);
+  }
+  if (!rest.starts_with(' ')) return std::nullopt;
+  rest.remove_prefix(1);
+  std::int64_t ticks = 0;
+  const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), ticks);
+  if (error != std::errc() || end == rest.data() ||
+      (end != rest.data() + rest.size() && *end != ' ' && *end != '\n'))
+    return std::nullopt;
+  return ProcessStart{boot->substr(0, boot->size() - 1), ticks};
+}
 
 std::int64_t PosixRecovery::Now() { return static_cast<std::int64_t>(std::time(nullptr)); }
 

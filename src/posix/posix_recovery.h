@@ -17,9 +17,18 @@
 // the process ends however it ends, so a copy left by a crash, a reboot, or an editor in
 // another process id namespace is free. Copies of earlier versions, which held no lock, are
 // free too.
+//
+// Where the file system keeps no locks (flock fails with ENOLCK, EINVAL or ENOTSUP: NFS
+// without its lock service), the copy is kept unlocked, and its editor is known by what the
+// copy names (StartOf): the boot's id (/proc/sys/kernel/random/boot_id), the pid, and the
+// process's start in clock ticks since the boot (field 22 of /proc/PID/stat). After a reboot
+// the boot differs, and a later process given the same pid started at another time.
 
 #include <atomic>
 #include <cstdlib>
+#include <optional>
+
+#include <unistd.h>
 
 #include "platform/recovery_host.h"
 #include "posix/posix_folders.h"
@@ -42,6 +51,7 @@ class PosixRecovery final : public RecoveryHost {
                          std::string& problem) override;
   bool RemoveFile(const std::string& path, std::string& problem) override;
   std::int64_t ProcessId() override;
+  std::optional<ProcessStart> StartOf(std::int64_t pid) override;
   std::int64_t Now() override;
   void WriteStderr(std::string_view text) override;
   void SetSignalNote(std::string_view text) override;
@@ -54,7 +64,7 @@ class PosixRecovery final : public RecoveryHost {
  private:
   void Release();
 
-  int held_ = -1;  // the descriptor of our current copy, which holds its lock
+  OwnedFd held_;  // our current copy's, which holds its lock
   std::string held_path_;
 };
 

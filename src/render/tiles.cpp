@@ -85,15 +85,16 @@ void DrawGrid() {
 }
 
 void DrawBloc(std::uint16_t x, std::uint16_t y, std::uint8_t code, std::uint8_t colour) {
-  if (code == 23) {
+  // The last code has a routine of its own; every code before it is a plain pattern.
+  if (code == kLastCode) {
     PutBloc23(x, y, colour);
-  } else if (code >= 1 && code <= 22) {
+  } else if (code >= 1 && code < kLastCode) {
     DrawPattern(x, y, code, colour);
   }
 }
 
 void PutBloc23(std::uint16_t x, std::uint16_t y, std::uint8_t colour) {
-  DrawPattern(x, y, 23, colour);
+  DrawPattern(x, y, kLastCode, colour);
 }
 
 }  // namespace tavro

@@ -42,7 +42,7 @@ void RefuseOverwrite(const std::string& input, const std::string& output) {
   if (input == kStandardStream || output == kStandardStream) return;
   std::error_code ec;
   if (std::filesystem::equivalent(input, output, ec))
-    throw ToolError(output + ": is the input file; give another name with -o");
+    throw ToolError(ShownOutput(output) + ": is the input file; give another name with -o");
 }
 
 void RefuseCollisions(const Run& run, const std::vector<std::string>& outputs) {

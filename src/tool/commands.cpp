@@ -4,6 +4,7 @@
 #include <functional>
 #include <new>
 
+#include "platform/shown_text.h"
 #include "tool/cli.h"
 #include "tool/command_run.h"
 #include "tool/common/input.h"
@@ -182,7 +183,7 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
   }
   const Command* command = FindCommand(name);
   if (command == nullptr)
-    throw UsageError("unknown command '" + name + "'" + DidYouMean(name, true));
+    throw UsageError("unknown command '" + Shown(name) + "'" + DidYouMean(name, true));
 
   std::vector<OptionSpec> options = command->options;
   options.push_back({"help", 'h', false});
@@ -235,13 +236,13 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     out.flush();
     err << "tavro-level: " << FatalMessage(e, "") << "\n";
   } catch (const std::bad_alloc&) {
-    err << "tavro-level: " << (file.empty() ? "" : file + ": ") << "out of memory\n";
+    err << "tavro-level: " << (file.empty() ? "" : ShownText(file) + ": ") << "out of memory\n";
   } catch (const std::exception& e) {
     // A fault of the tool's own; what the library says of it may quote the input.
-    err << "tavro-level: " << (file.empty() ? "" : file + ": ")
+    err << "tavro-level: " << (file.empty() ? "" : ShownText(file) + ": ")
         << "internal error: " << Shown(e.what()) << "\n";
   } catch (...) {
-    err << "tavro-level: " << (file.empty() ? "" : file + ": ") << "internal error\n";
+    err << "tavro-level: " << (file.empty() ? "" : ShownText(file) + ": ") << "internal error\n";
   }
   return 2;
 }

@@ -45,8 +45,8 @@ folder: the level is NAME.RAW.
 
 Each of these says on standard output what it wrote or removed.
 
-A copy whose editor still runs is that editor's, which holds a lock on it:
-recover refuses it with exit status 2 (quit that editor, or save in it). The
+A copy whose editor still runs is that editor's: recover refuses it with exit
+status 2 (quit that editor, or save in it). The
 folder must be your own and writable by you alone, or recover refuses it with
 exit status 2; a file there that is not an ordinary file of yours, or is too
 large for a copy, is named on standard error and passed over.
@@ -63,7 +63,7 @@ Example:
 struct Found {
   std::string path;  // of the copy
   RecoveryCopy copy;
-  bool running;  // its editor still runs: it holds the copy's lock
+  bool running;  // its editor still runs (CopyInUse)
 };
 
 // The host, finding the copies' folder even where the editor has them turned off.
@@ -92,7 +92,7 @@ struct Copies {
                          " skipped: " + file.problem + "\n");
       if (file.state != CopyFile::State::kRead) continue;
       if (const auto copy = DecodeRecoveryCopy(file.bytes))
-        all.push_back({path, *copy, file.in_use});
+        all.push_back({path, *copy, CopyInUse(file, *copy, host)});
     }
     std::sort(all.begin(), all.end(), [](const Found& a, const Found& b) {
       return a.copy.time != b.copy.time ? a.copy.time > b.copy.time : a.path < b.path;

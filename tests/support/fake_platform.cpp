@@ -157,6 +157,12 @@ WriteOutcome FakeRecovery::WriteFile(const std::string& path, std::string_view b
   return WriteOutcome::kWritten;
 }
 
+std::optional<ProcessStart> FakeRecovery::StartOf(std::int64_t process) {
+  const auto it = running.find(process);
+  if (it == running.end()) return std::nullopt;
+  return it->second;
+}
+
 bool FakeRecovery::RemoveFile(const std::string& path, std::string& problem) {
   if (fail_writes) {
     problem = "Read-only file system";

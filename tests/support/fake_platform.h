@@ -40,6 +40,7 @@ class FakeRecovery final : public RecoveryHost {
                          std::string& problem) override;
   bool RemoveFile(const std::string& path, std::string& problem) override;
   std::int64_t ProcessId() override { return pid; }
+  std::optional<ProcessStart> StartOf(std::int64_t process) override;
   std::int64_t Now() override { return now; }
   void WriteStderr(std::string_view text) override { stderr_text += text; }
   void SetSignalNote(std::string_view text) override { signal_note = text; }
@@ -52,6 +53,8 @@ class FakeRecovery final : public RecoveryHost {
   std::map<std::string, std::string> skipped;  // files that are no copy to read, and why
   std::string held;                            // our copy, in use while it is there
   std::int64_t pid = 4242;
+  // The processes that run now, this one included, by pid.
+  std::map<std::int64_t, ProcessStart> running = {{4242, {"b0075eed", 1000}}};
   std::int64_t now = 1'700'000'000;
   std::string stderr_text;
   std::string signal_note;

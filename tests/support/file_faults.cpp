@@ -19,7 +19,16 @@ void FileFaults::Wrap(std::function<R(A...)>& call, const char* name) {
 FileFaults::FileFaults(FileCalls& taken) : calls_(taken), saved_(taken) {
   FileCalls& c = taken;
   Wrap(c.open, "open");
-  Wrap(c.fstat, "fstat");
+  c.fstat = [this, real = c.fstat](int fd, struct stat* st) {
+    const Fault f = Record("fstat");
+    if (f.error != 0) {
+      errno = f.error;
+      return -1;
+    }
+    const int result = real(fd, st);
+    if (result == 0 && f.size) st->st_size = *f.size;
+    return result;
+  };
   Wrap(c.fchmod, "fchmod");
   Wrap(c.fsync, "fsync");
   Wrap(c.stat, "stat");
@@ -66,6 +75,8 @@ FileFaults::~FileFaults() { calls_ = saved_; }
 void FileFaults::FailCall(std::size_t n, int error) { faults_[n].error = error; }
 
 void FileFaults::ShortenCall(std::size_t n, std::size_t bytes) { faults_[n].limit = bytes; }
+
+void FileFaults::TellSize(std::size_t n, off_t size) { faults_[n].size = size; }
 
 FileFaults::Fault FileFaults::Record(std::string call) {
   calls.push_back(std::move(call));

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ class FileFaults {
   void FailCall(std::size_t n, int error);
   // Call number n, a read or a write, moves at most `bytes` bytes.
   void ShortenCall(std::size_t n, std::size_t bytes);
+  // Call number n, an fstat, tells this size instead of the file's own, as if the file had
+  // grown or shrunk between the fstat and what is read.
+  void TellSize(std::size_t n, off_t size);
 
   // Every call so far, in order: the call's name ("open", "fsync", "rename", ...), for a
   // read or write followed by a blank and the number of bytes asked for ("write 440").
@@ -36,6 +40,7 @@ class FileFaults {
   struct Fault {
     int error = 0;                                     // 0: the call goes ahead
     std::size_t limit = static_cast<std::size_t>(-1);  // at most this many bytes
+    std::optional<off_t> size;                         // fstat's, instead of the file's
   };
   // Records the call and returns what to do with it.
   Fault Record(std::string call);

@@ -67,6 +67,24 @@ TEST(LevelToolJson, CheckListsEachFileWithItsFindingsCountsAndStatus) {
                            {"error", "missing.RAW: file not found (error 2)"}}));
 }
 
+// The worst file decides the status wherever it stands; a name of bytes that are no UTF-8
+// keeps every other character, and each of those bytes becomes U+FFFD.
+TEST(LevelToolJson, TheStatusIsTheWorstFilesAndANameNeedNotBeUtf8) {
+  TempDir dir;
+  const std::string wall = "wall\xff\xfe.RAW";
+  WriteBytes(dir / wall, LevelFixture("check/start_on_wall.level"));
+  WriteBytes(dir / "clean.RAW", LevelFixture("check/clean.level"));
+  const auto r = RunLevelTool({"check", "--format", "json", wall, "clean.RAW"}, dir.path());
+  EXPECT_EQ(r.status, 1);
+  const json doc = json::parse(r.out);
+  EXPECT_EQ(doc["status"], 1);
+  ASSERT_EQ(doc["files"].size(), 2u);
+  EXPECT_EQ(doc["files"][0]["file"], "wall\uFFFD\uFFFD.RAW");
+  ASSERT_FALSE(doc["files"][0]["findings"].empty());
+  EXPECT_EQ(doc["files"][0]["findings"][0]["file"], "wall\uFFFD\uFFFD.RAW");
+  EXPECT_EQ(doc["files"][1]["status"], 0);
+}
+
 TEST(LevelToolJson, InfoGivesStartsCodesAndPellets) {
   TempDir dir;
   WriteBytes(dir / "maze.RAW", Maze());

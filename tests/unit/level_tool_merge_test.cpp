@@ -423,7 +423,17 @@ TEST_F(MergeCommand, TakeCopiesCellsAndMarkers) {
             "ghost_a: 9,10 -> 8,10 (bytes 96,108 -> 84,108)\n");
   EXPECT_EQ(Get("into.RAW"), from);
 
-  for (const std::string unit : {"21,1", "0,5", "7", "ghost_e", "7,3,1"}) {
+  // The grid's far corners, the last row's included.
+  const std::string corners =
+      With(With(With(kBase, CellAt(20, 22), "\x02"), CellAt(1, 22), "\x10"), CellAt(20, 1), "\x0b");
+  Put("corners.RAW", corners);
+  r = Tool({"take", "corners.RAW", "into.RAW", "20,22", "1,22", "20,1"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Get("into.RAW").substr(CellAt(20, 22), 1), "\x02");
+  EXPECT_EQ(Get("into.RAW").substr(CellAt(1, 22), 1), "\x10");
+  EXPECT_EQ(Get("into.RAW").substr(CellAt(20, 1), 1), "\x0b");
+
+  for (const std::string unit : {"21,1", "0,5", "1,23", "20,0", "7", "ghost_e", "7,3,1"}) {
     SCOPED_TRACE(unit);
     r = Tool({"take", "from.RAW", "into.RAW", unit});
     EXPECT_EQ(r.status, 2);

@@ -18,6 +18,7 @@
 #include "files/export_level.h"
 #include "files/recovery_copy.h"
 #include "level/level.h"
+#include "posix/posix_recovery.h"
 #include "support/fake_platform.h"
 #include "support/host_files.h"
 #include "support/run_process.h"
@@ -69,10 +70,12 @@ class LevelToolRecover : public ::testing::Test {
   }
   std::string Folder() const { return state / "tavro"; }
   // A copy of LEVEL1 as an editor with that process id left it, `age` seconds ago.
-  std::string Keep(std::int64_t pid, unsigned slot = 1, std::int64_t age = 120) {
+  std::string Keep(std::int64_t pid, unsigned slot = 1, std::int64_t age = 120,
+                   const ProcessStart& start = {}) {
     std::filesystem::create_directories(Folder());
     const std::string path = Folder() + "/" + RecoveryFileName(LevelPath(), slot);
-    WriteBytes(path, EncodeRecoveryCopy({level, LevelPath(), std::time(nullptr) - age, pid}));
+    WriteBytes(path, EncodeRecoveryCopy({level, LevelPath(), std::time(nullptr) - age, pid,
+                                         start.boot, start.ticks}));
     return path;
   }
   // The copy held as a running editor holds its own: locked until the test ends.
@@ -187,14 +190,51 @@ TEST_F(LevelToolRecover, ListTellsAgeOwnerAndDifference) {
   EXPECT_NE(Tool({"--list"}).out.find("no level file on disk"), std::string::npos);
 }
 
-// A live process id proves nothing: after a reboot, or from another process id namespace,
-// it is some other process. Only the lock says an editor still keeps the copy.
+// A live process id alone proves nothing: after a reboot, or from another process id
+// namespace, it is some other process. A copy that names no boot and start is known by its
+// lock only.
 TEST_F(LevelToolRecover, ACopyWithALiveProcessIdButNoLockIsRecovered) {
   const std::string copy = Keep(getpid());
   const ProcessResult r = Tool({"LEVEL1"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(ReadBytes(dir / "LEVEL1.RAW"), AsString(level));
   EXPECT_FALSE(std::filesystem::exists(copy));
+}
+
+// Where the file system keeps no locks, the copy names its editor's boot and start: while that
+// editor runs, the copy is its own; after a reboot, or with its pid given to a later process,
+// the copy is free.
+TEST_F(LevelToolRecover, WithoutALockTheCopyNamesItsEditor) {
+  const auto me = PosixRecovery().StartOf(getpid());
+  ASSERT_TRUE(me);
+  struct Case {
+    const char* what;
+    ProcessStart start;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"its editor runs", *me, true},
+      {"a reboot since", {"00000000-0000-0000-0000-000000000000", me->ticks}, false},
+      {"its pid given to this process later", {me->boot, me->ticks - 1}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir / "LEVEL1.RAW");
+    std::filesystem::remove(dir / "LEVEL1.LEV");
+    const std::string copy = Keep(getpid(), 1, 120, c.start);
+    const ProcessResult r = Tool({"LEVEL1"});
+    if (c.refused) {
+      EXPECT_EQ(r.status, 2);
+      EXPECT_EQ(r.err, "tavro-level: LEVEL1 is still open in the editor (process " +
+                           std::to_string(getpid()) +
+                           "), which keeps its copy; save or quit there first\n");
+      EXPECT_TRUE(std::filesystem::exists(copy));
+    } else {
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(ReadBytes(dir / "LEVEL1.RAW"), AsString(level));
+      EXPECT_FALSE(std::filesystem::exists(copy));
+    }
+  }
 }
 
 // Files planted in the folder, each beside a good copy that must still be listed and

@@ -104,6 +104,11 @@ TEST(LevelText, MistakesAreRefusedWithTheirLineAndColumn) {
        "3:5: '\\xe2\\x80\\xae─' is not a cell (the signs are listed in tavro-level(1))"},
       {replaced(" 1 |┌─", " 1 |\x1b─"),
        "3:5: '\\x1b─' is not a cell (the signs are listed in tavro-level(1))"},
+      // The one-byte CSI of some terminals, and DEL.
+      {replaced(" 1 |┌─", " 1 |\u009B─"),
+       "3:5: '\\xc2\\x9b─' is not a cell (the signs are listed in tavro-level(1))"},
+      {replaced(" 1 |┌─", " 1 |\x7f─"),
+       "3:5: '\\x7f─' is not a cell (the signs are listed in tavro-level(1))"},
   };
   for (const Case& c : cases) {
     try {

@@ -2,16 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "support/environment.h"
+#include "support/file_faults.h"
 #include "support/host_files.h"
 #include "support/run_process.h"
 
@@ -161,6 +165,93 @@ TEST(PosixRecovery, ACopyIsInUseExactlyWhileItsWriterRuns) {
   EXPECT_FALSE(reader.ReadCopy(dir / "old.recovery", 100).in_use);
 }
 
+// A file system that keeps no locks (NFS without its lock service) still keeps the copy,
+// unlocked; any other failure of the lock is the write's.
+TEST(PosixRecovery, WhereLocksFailTheCopyIsKeptUnlocked) {
+  TempDir dir;
+  struct Case {
+    int error;
+    bool kept;
+  };
+  const Case cases[] = {{ENOLCK, true}, {EINVAL, true}, {ENOTSUP, true}, {EBADF, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::strerror(c.error));
+    PosixRecovery recovery;
+    recovery.calls.flock = [error = c.error](int, int) {
+      errno = error;
+      return -1;
+    };
+    const std::string path = dir / (std::to_string(c.error) + ".recovery");
+    std::string problem;
+    EXPECT_EQ(recovery.WriteFile(path, "kept", true, problem),
+              c.kept ? WriteOutcome::kWritten : WriteOutcome::kFailed);
+    if (c.kept) {
+      EXPECT_EQ(ReadBytes(path), "kept");
+      EXPECT_EQ(recovery.WriteFile(path, "again", false, problem), WriteOutcome::kWritten);
+      EXPECT_EQ(ReadBytes(path), "again");
+      // No lock tells of the writer: what the copy names must (CopyInUse).
+      const CopyFile file = recovery.ReadCopy(path, 100);
+      EXPECT_EQ(file.state, CopyFile::State::kRead);
+      EXPECT_FALSE(file.in_use);
+    } else {
+      EXPECT_EQ(problem, std::strerror(c.error));
+      EXPECT_FALSE(ReadBytes(path));
+    }
+  }
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{std::to_string(EINVAL) + ".recovery",
+                                                     std::to_string(ENOLCK) + ".recovery",
+                                                     std::to_string(ENOTSUP) + ".recovery"}));
+}
+
+// A process is known by its boot and its start in that boot, which no rename changes, for as
+// long as it runs.
+TEST(PosixRecovery, AProcessIsKnownByItsBootAndStartWhileItRuns) {
+  PosixRecovery host;
+  const auto me = host.StartOf(getpid());
+  ASSERT_TRUE(me);
+  EXPECT_EQ(me->boot.size(), 36u) << me->boot;  // a UUID, without its line's end
+  EXPECT_EQ(me->boot.find_first_not_of("0123456789abcdef-"), std::string::npos) << me->boot;
+  int go[2], done[2];
+  ASSERT_EQ(pipe(go), 0);
+  ASSERT_EQ(pipe(done), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    char byte = 0;
+    (void)!read(go[0], &byte, 1);
+    // A name that reads like more fields, and closes its parenthesis early.
+    prctl(PR_SET_NAME, ") R 1 2 3 4 (");
+    (void)!write(done[1], "y", 1);
+    pause();  // until killed
+    _exit(0);
+  }
+  const auto before = host.StartOf(child);
+  (void)!write(go[1], "y", 1);
+  char byte = 0;
+  ASSERT_EQ(read(done[0], &byte, 1), 1);
+  const auto after = host.StartOf(child);
+  ASSERT_TRUE(before);
+  ASSERT_TRUE(after);
+  EXPECT_EQ(before->boot, me->boot);
+  EXPECT_GE(before->ticks, me->ticks);  // it started after us
+  // and just now, as the time since the boot goes.
+  timespec since_boot{};
+  ASSERT_EQ(clock_gettime(CLOCK_BOOTTIME, &since_boot), 0);
+  const double started =
+      static_cast<double>(before->ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  EXPECT_NEAR(started, static_cast<double>(since_boot.tv_sec), 5.0);
+  EXPECT_EQ(after->ticks, before->ticks);
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  EXPECT_FALSE(host.StartOf(child));
+  for (int fd : {go[0], go[1], done[0], done[1]}) close(fd);
+  EXPECT_FALSE(host.StartOf(0));
+  // Where the kernel's files cannot be read, nothing is known.
+  testing::FileFaults faults(host.calls);
+  faults.FailCall(1, EACCES);
+  EXPECT_FALSE(host.StartOf(getpid()));
+  EXPECT_EQ(faults.calls.front(), "open");
+}
+
 // Files planted in the folder: none is waited for, read past the limit or followed.
 TEST(PosixRecovery, FilesThatAreNoCopyAreSkippedAtOnceSayingWhy) {
   TempDir dir;
@@ -198,6 +289,29 @@ TEST(PosixRecovery, FilesThatAreNoCopyAreSkippedAtOnceSayingWhy) {
     const std::string path = dir / (std::string(c.name) + ".recovery");
     c.make(path);
     const CopyFile file = recovery.ReadCopy(path, 100);
+    EXPECT_EQ(file.state, CopyFile::State::kSkipped);
+    EXPECT_EQ(file.problem, c.problem);
+    EXPECT_TRUE(file.bytes.empty());
+  }
+  // A size that fstat tells is not what is read: the file grew or shrank in between.
+  struct Changed {
+    const char* name;
+    std::size_t bytes;  // in the file
+    off_t told;         // by fstat
+    std::string problem;
+  };
+  const Changed changed[] = {
+      {"grew past the limit", 150, 10, "too large for a recovery copy"},
+      {"told too large, read small", 10, 150, "too large for a recovery copy (150 bytes)"},
+  };
+  for (const Changed& c : changed) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir / (std::string(c.name) + ".recovery");
+    WriteBytes(path, std::string(c.bytes, 'x'));
+    testing::FileFaults faults(recovery.calls);
+    faults.TellSize(2, c.told);  // after the open
+    const CopyFile file = recovery.ReadCopy(path, 100);
+    ASSERT_EQ(faults.calls.size() >= 2 ? faults.calls[1] : "", "fstat");
     EXPECT_EQ(file.state, CopyFile::State::kSkipped);
     EXPECT_EQ(file.problem, c.problem);
     EXPECT_TRUE(file.bytes.empty());

@@ -133,6 +133,8 @@ TEST_F(RecoveryTest, TheCopyHoldsTheLevelAndWhatItBelongsToAfterEachKindOfChange
         EXPECT_EQ(copy->level, expected);
         EXPECT_EQ(copy->level_path, LevelPath());
         EXPECT_EQ(copy->pid, 4242);
+        EXPECT_EQ(copy->boot, "b0075eed");  // the fake's boot and start of its own process
+        EXPECT_EQ(copy->start, 1000);
         EXPECT_EQ(copy->time, 1'800'000'000);
         EXPECT_EQ(recovery().signal_note, KeptLine());
         recovery().now += 60;
@@ -306,6 +308,56 @@ TEST_F(RecoveryTest, StartingBesideALiveEditorOrSeveralCopiesSaysSo) {
                 ", the newest from 1 minute ago; `tavro-level recover --list` shows them\n");
 }
 
+// Where no lock tells, the copy names its editor: one that still runs keeps it; the same pid
+// after a reboot, or given to a later process, is another editor's, long gone.
+TEST_F(RecoveryTest, WithoutALockACopyIsInUseWhileTheProcessItNamesRuns) {
+  struct Case {
+    const char* what;
+    std::string boot;
+    std::int64_t start;
+    bool in_use;
+  };
+  const Case cases[] = {
+      {"its editor runs", "0a1b", 500, true},
+      {"a reboot since", "0a1c", 500, false},
+      {"its pid given to a later process", "0a1b", 499, false},
+      {"no boot named", "", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakePlatform fresh;
+    fresh.recovery.running[77] = {"0a1b", 500};
+    RecoveryCopy copy{NewLevel(), LevelPath(), fresh.recovery.now - 60, 77, c.boot, c.start};
+    fresh.recovery.files[CopyPath()] = EncodeRecoveryCopy(copy);
+    fresh.Type("q");
+    EXPECT_EQ(fresh.ExitStatusOf([&] { ProgramEntry({Name()}); }), 0);
+    EXPECT_EQ(fresh.recovery.stderr_text,
+              c.in_use ? Name() +
+                             " is open in another editor (process 77), whose unsaved "
+                             "changes are kept in " +
+                             CopyPath() + "\n"
+                       : "unsaved changes to " + Name() + " from 1 minute ago are kept in " +
+                             CopyPath() + "; `tavro-level recover " + Name() + "` restores them\n");
+  }
+}
+
+// A boot id the copy could not hold would make a copy no reader takes back: the copy is
+// then written without it, known by its lock alone.
+TEST_F(RecoveryTest, ABootIdOfAnotherFormIsLeftOutOfTheCopy) {
+  recovery().running[4242] = {"Not A/Boot", 5};
+  platform.Type("7\r");
+  ThenIdle(
+      [&] {
+        const auto copy = Copy();
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->level[0], 7);
+        EXPECT_EQ(copy->boot, "");
+      },
+      "s");
+  ThenIdle([] {}, "q");
+  EXPECT_EQ(RunEditor(), 0);
+}
+
 // A second editor on the level, or a copy left by one that was killed, is never written
 // over: this editor takes the next free name, and gives it back once its level is saved.
 TEST_F(RecoveryTest, ACopyOfAnotherEditorIsNeverTouched) {
@@ -417,6 +469,31 @@ TEST(RecoveryCopyFormat, RoundTripsAndRefusesAnythingElse) {
       file.substr(0, 43) + "path 25" + file.substr(50),
   };
   for (const std::string& b : broken) EXPECT_FALSE(DecodeRecoveryCopy(b)) << b;
+
+  // The writer's boot and start, where the host told them.
+  copy.boot = "6f1c2e9a-0b4d-4c8e-9a7f-3d2b1c0e5f64";
+  copy.start = 98765;
+  const std::string named = EncodeRecoveryCopy(copy);
+  EXPECT_EQ(named.substr(0, 111),
+            "tavro-recovery 1\npid 31337\nboot 6f1c2e9a-0b4d-4c8e-9a7f-3d2b1c0e5f64\nstart "
+            "98765\ntime 1766580000\npath 23\n/home/");
+  EXPECT_EQ(DecodeRecoveryCopy(named), copy);
+  const std::size_t boot = named.find("boot "), start = named.find("start ");
+  const std::string broken_named[] = {
+      named.substr(0, boot) + "boot 6F1C" + named.substr(start - 1),  // upper case
+      named.substr(0, boot) + "boot \n" + named.substr(start),        // empty
+      named.substr(0, boot) + "boot " + std::string(65, 'a') + named.substr(start - 1),
+      named.substr(0, start) + named.substr(named.find("time ")),  // no start
+      named.substr(0, start) + "start -1\n" + named.substr(named.find("time ")),
+  };
+  for (const std::string& b : broken_named) EXPECT_FALSE(DecodeRecoveryCopy(b)) << b;
+  // The largest copy of all is within what a reader reads.
+  copy.level_path = std::string(kMaxLevelPathBytes, 'p');
+  copy.boot = std::string(kMaxBootBytes, 'f');
+  copy.pid = copy.start = copy.time = INT64_MAX;
+  const std::string largest = EncodeRecoveryCopy(copy);
+  EXPECT_LE(largest.size(), kMaxRecoveryCopyBytes);
+  EXPECT_EQ(DecodeRecoveryCopy(largest), copy);
 }
 
 TEST(RecoveryCopyFormat, NamesTellLevelsOfOneNameApart) {

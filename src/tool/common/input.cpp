@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "level/level_bytes.h"
+#include "platform/shown_text.h"
 #include "tool/common/bounded_input.h"
 #include "tool/common/tool_error.h"
 
@@ -43,12 +44,14 @@ std::string LevelOfStream(const std::string& shown, std::string bytes) {
 
 }  // namespace
 
-std::string ShownInput(std::string_view name) {
+std::string InputName(std::string_view name) {
   return name == kStandardStream ? "standard input" : std::string(name);
 }
 
+std::string ShownInput(std::string_view name) { return ShownText(InputName(name)); }
+
 std::string ShownOutput(std::string_view name) {
-  return name == kStandardStream ? "standard output" : std::string(name);
+  return name == kStandardStream ? "standard output" : ShownText(name);
 }
 
 std::string ReadLevelInput(const std::string& name, ToolFiles& files) {
@@ -85,7 +88,7 @@ std::string ReadLevelInput(const std::string& name, ToolFiles& files) {
   if (const auto closed = files.Close(handle); closed != 0) FileFailed(name, closed);
   // A file that shrank while it was read is as much not a level as a short one.
   if (size != kLevelFileBytes || got != kLevelFileBytes)
-    throw ToolError(NotALevel(name, size == kLevelFileBytes ? got : size));
+    throw ToolError(NotALevel(ShownInput(name), size == kLevelFileBytes ? got : size));
   return bytes;
 }
 

@@ -14,9 +14,12 @@ namespace tavro::level_tool {
 // within the bounds of a map (bounded_input.h), whatever it holds.
 inline constexpr std::string_view kStandardStream = "-";
 
-// An input's or output's name in messages.
+// An input's or output's name in messages and text output, escaped (ShownText) so that no
+// name can reach a terminal as anything but text.
 std::string ShownInput(std::string_view name);
 std::string ShownOutput(std::string_view name);
+// An input's name as it is, for output that escapes it in its own way (JSON).
+std::string InputName(std::string_view name);
 
 // The 450 bytes of the level file `name`, or a ToolError that names it.
 std::string ReadLevelInput(const std::string& name, ToolFiles& files);

@@ -7,6 +7,7 @@
 #include "platform/fatal.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "platform/shown_text.h"
 #include "posix/posix_console.h"
 #include "posix/posix_files.h"
 #include "tool/common/tool_error.h"
@@ -128,7 +129,7 @@ std::string FileMessage(std::string_view file, int number) {
   for (const ErrorText& t : kErrorTexts)
     if (t.number == number) text = &t;
   std::string message;
-  if (!file.empty()) message = std::string(file) + ": ";
+  if (!file.empty()) message = ShownText(file) + ": ";
   message += text != nullptr && text->file ? text->text : "file error";
   return message + " (error " + std::to_string(number) + ")";
 }

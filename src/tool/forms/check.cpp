@@ -45,7 +45,8 @@ void CheckMarkers(std::vector<Finding>& out) {
     if (m.x % kGamePixelsPerCell != 0 || m.y % kGamePixelsPerCell != 0)
       out.push_back({c,
                      who + "'s start " + std::to_string(m.x) + "," + std::to_string(m.y) +
-                         " is not on a cell's corner (not multiples of 12)",
+                         " is not on a cell's corner (not multiples of " +
+                         std::to_string(kGamePixelsPerCell) + ")",
                      FindingKind::kStart});
     if (!InGrid(c)) {
       out.push_back({c, who + " starts outside the grid", FindingKind::kStart});
@@ -76,7 +77,7 @@ std::array<bool, kCells> CellsTheMokReaches() {
   std::array<bool, kCells> reached{};
   const Cell start = StartCell(kMarkers[0]);
   if (!InGrid(start) || IsWall(CodeAt(start))) return reached;
-  auto index = [](Cell c) { return (c.x - 1) * kRows + (c.y - 1); };
+  auto index = [](Cell c) { return CellIndex(c.x, c.y); };
   std::deque<Cell> todo = {start};
   reached[index(start)] = true;
   while (!todo.empty()) {

@@ -22,7 +22,7 @@ bool DiffLevels(std::string_view before, std::string_view after, std::ostream& o
   bool differ = false;
   for (int y = 1; y <= kRows; ++y) {
     for (int x = 1; x <= kColumns; ++x) {
-      const std::size_t at = static_cast<std::size_t>((x - 1) * kRows + (y - 1));
+      const std::size_t at = CellIndex(x, y);
       const auto a = static_cast<std::uint8_t>(before[at]);
       const auto b = static_cast<std::uint8_t>(after[at]);
       if (a == b) continue;

@@ -56,7 +56,7 @@ std::optional<std::string> LevelOfExport(std::string_view bytes, ToolPlatform& p
   }
   for (int row = 0; row < kRows; ++row)
     for (int column = 0; column < kColumns; ++column)
-      level[static_cast<std::size_t>(column * kRows + row)] = static_cast<char>(
+      level[CellIndex(column + 1, row + 1)] = static_cast<char>(
           (*numbers)[kHeaderNumbers + static_cast<std::size_t>(row * kColumns + column)]);
   // Any number past a byte, any other spacing or separator, and the check fails here.
   if (ExportOf(level, platform) != bytes) return std::nullopt;

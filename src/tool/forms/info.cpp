@@ -14,7 +14,7 @@ void DescribeLevel(std::ostream& out) {
     const Cell c = StartCell(m);
     out << "  " << std::left << std::setw(8) << m.id << std::right << " " << c.x << "," << c.y;
     if (m.x % kGamePixelsPerCell != 0 || m.y % kGamePixelsPerCell != 0)
-      out << "  start bytes " << +m.x << "," << +m.y << ", not multiples of 12";
+      out << "  start bytes " << +m.x << "," << +m.y << ", not multiples of " << kGamePixelsPerCell;
     if (!InGrid(c)) out << "  outside the grid";
     out << "\n";
   }

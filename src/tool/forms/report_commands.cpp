@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "platform/shown_text.h"
 #include "tool/common/bloc_codes.h"
 #include "tool/common/input.h"
 #include "tool/common/markers.h"
@@ -28,7 +29,7 @@ bool JsonFormat(const Run& run) {
 }
 
 struct FileFinding {
-  std::string file;
+  std::string file;  // as given: text output escapes it, JSON in its own way
   std::optional<Cell> cell;
   std::string message;
 };
@@ -43,20 +44,21 @@ CheckedFile CheckFile(const Run& run, const std::string& input) {
   PutLevel(level);
   const CheckReport report = CheckLevel();
   CheckedFile checked{{}, report.pellets};
-  const std::string shown = ShownInput(input);
-  for (const Finding& f : report.findings) checked.findings.push_back({shown, f.cell, f.message});
+  for (const Finding& f : report.findings)
+    checked.findings.push_back({InputName(input), f.cell, f.message});
   // The .LEV is made from the .RAW; one left behind by a merge or a hand edit builds a
   // level other than the one reviewed.
   if (const auto stale = StaleExportBeside(input, level, run.platform))
-    checked.findings.push_back(
-        {*stale, std::nullopt, "not the export of " + input + "; run tavro-level export " + input});
+    checked.findings.push_back({*stale, std::nullopt,
+                                "not the export of " + ShownInput(input) +
+                                    "; run tavro-level export " + ShownInput(input)});
   return checked;
 }
 
 int CheckText(const Run& run, const std::string& input) {
   const CheckedFile checked = CheckFile(run, input);
   for (const FileFinding& f : checked.findings) {
-    run.out << f.file;
+    run.out << ShownText(f.file);
     if (f.cell) run.out << ":" << f.cell->x << "," << f.cell->y;
     run.out << ": " << f.message << "\n";
   }
@@ -111,7 +113,7 @@ int JsonReport(const Run& run, Json (*each)(const Run&, const std::string&)) {
   Json files = Json::array();
   int worst = 0;
   for (const std::string& input : run.line.files) {
-    Json entry = {{"file", ShownInput(input)}};
+    Json entry = {{"file", InputName(input)}};
     try {
       Json report = each(run, input);
       entry["status"] = report["status"];

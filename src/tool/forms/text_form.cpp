@@ -56,8 +56,10 @@ constexpr auto kSigns = std::to_array<Sign>({
 // clang-format on
 static_assert(kSigns.size() == kLastCode + 1);
 
-constexpr std::string_view kHeading =
-    "# Tavro level: 22 rows of 20 cells, then the start markers (tavro-level text)\n";
+std::string Heading() {
+  return "# Tavro level: " + std::to_string(kRows) + " rows of " + std::to_string(kColumns) +
+         " cells, then the start markers (tavro-level text)\n";
+}
 // Over the cells of the rows below it.
 constexpr std::string_view kRuler = "#   1 2 3 4 5 6 7 8 9 10  12  14  16  18  20\n";
 constexpr std::string_view kBytesWord = "bytes";
@@ -171,7 +173,8 @@ void ReadRow(const Line& line, int row) {
   const std::size_t cells_end = at + 2 * kColumns;
   if (c.size() < cells_end + 1 || c[cells_end] != U'|' ||
       c.find_first_not_of(U' ', cells_end + 1) != std::u32string::npos)
-    line.Fail(std::min(c.size(), cells_end), "a row is 20 cells of two characters between two '|'");
+    line.Fail(std::min(c.size(), cells_end),
+              "a row is " + std::to_string(kColumns) + " cells of two characters between two '|'");
   for (std::uint16_t x = 1; x <= kColumns; ++x, at += 2)
     Level(x, static_cast<std::uint16_t>(row)) = CellCode(line, at);
 }
@@ -198,10 +201,11 @@ void ReadMarker(const Line& line, const Marker& m) {
   at += id.size();
   SkipSpaces(c, at);
   const std::size_t cell_at = at;
-  const auto [x, y] = PairAt(line, at, "the start cell X,Y expected, columns and rows 1..22");
   const int last = StartCellOf(255);
-  if (x < 1 || x > last || y < 1 || y > last)
-    line.Fail(cell_at, "the start cell X,Y expected, columns and rows 1..22");
+  const std::string expected =
+      "the start cell X,Y expected, columns and rows 1.." + std::to_string(last);
+  const auto [x, y] = PairAt(line, at, expected);
+  if (x < 1 || x > last || y < 1 || y > last) line.Fail(cell_at, expected);
   SkipSpaces(c, at);
   std::pair<int, int> bytes{(x - 1) * kGamePixelsPerCell, (y - 1) * kGamePixelsPerCell};
   if (at < c.size()) {
@@ -239,7 +243,7 @@ std::string CellText(std::uint8_t code) {
 }
 
 std::string LevelAsText() {
-  std::string out(kHeading);
+  std::string out = Heading();
   out += kRuler;
   for (std::uint16_t y = 1; y <= kRows; ++y) {
     out += (y < 10 ? " " : "") + std::to_string(y) + " |";

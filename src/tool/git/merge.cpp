@@ -15,7 +15,7 @@ namespace {
 // Cells are stored column by column; the start bytes follow, two for each marker.
 std::size_t Offset(const Unit& unit) {
   if (unit.marker) return kCells + 2 * *unit.marker;
-  return static_cast<std::size_t>((unit.x - 1) * kRows + (unit.y - 1));
+  return CellIndex(unit.x, unit.y);
 }
 
 std::size_t Width(const Unit& unit) { return unit.marker ? 2 : 1; }

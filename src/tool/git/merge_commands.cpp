@@ -7,6 +7,7 @@
 
 #include "level/level.h"
 #include "level/level_bytes.h"
+#include "platform/shown_text.h"
 #include "tool/common/bounded_input.h"
 #include "tool/common/input.h"
 #include "tool/common/quote.h"
@@ -114,7 +115,7 @@ int Merge(const Run& run) {
     RefuseOverwrite(run.line.files[2], out);
   }
   const std::string* given_name = run.Value("name");
-  const std::string name = given_name != nullptr ? *given_name : ShownInput(ours_file);
+  const std::string name = given_name != nullptr ? ShownText(*given_name) : ShownInput(ours_file);
   if (run.line.Has("inner")) return MergeInner(run, out, name);
 
   // Nothing is written until all three are read: a side that is no level leaves OURS as it was.

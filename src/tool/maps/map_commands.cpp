@@ -6,6 +6,7 @@
 #include "files/export_level.h"
 #include "level/level.h"
 #include "platform/shown_text.h"
+#include "platform/utf8.h"
 #include "tool/common/input.h"
 #include "tool/common/numbers.h"
 #include "tool/common/quote.h"
@@ -19,6 +20,15 @@
 namespace tavro::level_tool {
 
 namespace {
+
+// A map names its tile set and a world its maps in UTF-8, as JSON and XML are: a name of
+// other bytes could only be written changed, naming a file that is not there.
+const std::string& InMap(const std::string& name) {
+  if (ValidUtf8(name) != name)
+    throw ToolError(ShownText(name) +
+                    ": a map names its files in UTF-8, and this name is not UTF-8; rename it");
+  return name;
+}
 
 // `path` as seen from the directory `from`.
 std::string RelativeTo(const std::string& path, const std::filesystem::path& from) {
@@ -54,7 +64,7 @@ std::string ToMap(const Run& run, const std::string& input, std::string_view ext
   LoadInput(run, input);
   if (tsx != nullptr) {
     const TiledMap map = Naming(ShownInput(input), [&] {
-      return MapOfLevel(ExternalTileset(RelativeTo(*tsx, DirectoryOf(run, out))), encoding);
+      return MapOfLevel(ExternalTileset(InMap(RelativeTo(*tsx, DirectoryOf(run, out)))), encoding);
     });
     WriteOutput(run, out, write(map));
     return out;
@@ -62,7 +72,7 @@ std::string ToMap(const Run& run, const std::string& input, std::string_view ext
   const std::string tileset = TilesetPath(out);
   RefuseOverwrite(input, tileset);
   const TiledMap map = Naming(ShownInput(input), [&] {
-    return MapOfLevel(std::filesystem::path(tileset).filename().string(), encoding);
+    return MapOfLevel(InMap(std::filesystem::path(tileset).filename().string()), encoding);
   });
   WriteOutputs(run, {{out, write(map)}, {tileset, EncodePng(TilesetImage())}});
   return out;
@@ -157,7 +167,7 @@ int ToMaps(const Run& run, std::string_view extension, std::string (*write)(cons
   if (world != nullptr) {
     std::vector<std::string> names;
     for (const std::string& map : maps)
-      names.push_back(map == kStandardStream ? map : RelativeTo(map, DirectoryOf(run, *world)));
+      names.push_back(map == kStandardStream ? map : InMap(RelativeTo(map, DirectoryOf(run, *world))));
     WriteOutput(run, *world, WorldOfMaps(names, columns));
   }
   return status;

@@ -16,6 +16,9 @@ namespace {
 
 std::string CellName(Cell c) { return std::to_string(c.x) + "," + std::to_string(c.y); }
 
+// "20 x 22": the level's size in messages.
+std::string GridSize() { return std::to_string(kColumns) + " x " + std::to_string(kRows); }
+
 // Tiled keeps flips and rotations in the top bits of a tile's number.
 constexpr std::uint32_t kFlipBits = 0xF0000000u;
 
@@ -51,13 +54,15 @@ const TiledTileset& LevelTileset(const TiledMap& map) {
   }
   if (with_tiles != 1)
     throw ToolError("the map has " + std::to_string(with_tiles) +
-                    " tile sets with tiles; a level has one, of the 23 tiles");
+                    " tile sets with tiles; a level has one, of the " + std::to_string(kTileCount) +
+                    " tiles");
   if (found->first_gid < 1)
     throw ToolError("the map's tile set starts at number " + std::to_string(found->first_gid) +
                     "; tile numbers start at 1");
   if (found->tile_count && *found->tile_count != kTileCount && *found->tile_count != kTilesetTiles)
     throw ToolError("the map's tile set has " + std::to_string(*found->tile_count) +
-                    " tiles; a level's has 28, or 23 without the start markers");
+                    " tiles; a level's has " + std::to_string(kTilesetTiles) + ", or " +
+                    std::to_string(kTileCount) + " without the start markers");
   return *found;
 }
 
@@ -79,10 +84,10 @@ void ReadTiles(const TiledMap& map, const TiledTileset& tileset,
   const std::string what = "the tile layer " + Quoted(layer.name);
   if (layer.width != kColumns || layer.height != kRows)
     throw ToolError(what + " is " + std::to_string(layer.width) + " x " +
-                    std::to_string(layer.height) + " tiles; a level's is 20 x 22");
+                    std::to_string(layer.height) + " tiles; a level's is " + GridSize());
   if (layer.gids.size() != kCells)
     throw ToolError(what + " holds " + std::to_string(layer.gids.size()) +
-                    " tiles; a level's holds 20 x 22 = 440");
+                    " tiles; a level's holds " + GridSize() + " = " + std::to_string(kCells));
   const auto first = static_cast<std::uint32_t>(tileset.first_gid);
   for (std::size_t i = 0; i < layer.gids.size(); ++i) {
     const Cell c{static_cast<int>(i % kColumns) + 1, static_cast<int>(i / kColumns) + 1};
@@ -94,10 +99,10 @@ void ReadTiles(const TiledMap& map, const TiledTileset& tileset,
     if (gid != 0) {
       if (gid < first || gid - first >= static_cast<std::uint32_t>(kTileCount))
         throw ToolError("the tile on cell " + CellName(c) + " (number " + std::to_string(gid) +
-                        ") is not one of the level's 23 tiles");
+                        ") is not one of the level's " + std::to_string(kTileCount) + " tiles");
       code = static_cast<std::uint8_t>(gid - first + 1);
     }
-    cells[static_cast<std::size_t>((c.x - 1) * kRows + (c.y - 1))] = code;
+    cells[CellIndex(c.x, c.y)] = code;
   }
 }
 
@@ -123,7 +128,8 @@ void ReadStarts(const TiledMap& map, std::array<std::uint8_t, 10>& starts) {
     const double row = std::floor(y / kTilePixels) + 1;
     if (!(column >= 1 && column <= kLastStartCell && row >= 1 && row <= kRows))
       throw ToolError("the object " + object.name +
-                      " lies on no cell that a start can name (columns 1..22, rows 1..22)");
+                      " lies on no cell that a start can name (columns 1.." +
+                      std::to_string(kLastStartCell) + ", rows 1.." + std::to_string(kRows) + ")");
     starts[2 * m] = StartByte(static_cast<int>(column));
     starts[2 * m + 1] = StartByte(static_cast<int>(row));
   }
@@ -194,7 +200,8 @@ TiledMap MapOfLevel(TiledTileset tileset, LayerEncoding encoding) {
       const std::uint8_t code = Level(x, y);
       if (code != 0 && !HasTile(code))
         throw ToolError("cell " + CellName({x, y}) + " holds code " + std::to_string(code) +
-                        ", which has no tile; a map holds only codes 0..23");
+                        ", which has no tile; a map holds only codes 0.." +
+                        std::to_string(kLastCode));
       tiles.gids.push_back(code);  // the tile set's first number is 1, so the number is the code
     }
   }
@@ -204,8 +211,8 @@ TiledMap MapOfLevel(TiledTileset tileset, LayerEncoding encoding) {
   for (const Marker& m : kMarkers) {
     if (m.x % kGamePixelsPerCell != 0 || m.y % kGamePixelsPerCell != 0)
       throw ToolError(std::string(m.title) + "'s start " + std::to_string(m.x) + "," +
-                      std::to_string(m.y) +
-                      " is not a multiple of 12; a map holds starts on cells only");
+                      std::to_string(m.y) + " is not a multiple of " +
+                      std::to_string(kGamePixelsPerCell) + "; a map holds starts on cells only");
     const Cell c = StartCell(m);
     const auto marker = static_cast<std::uint32_t>(&m - kMarkers.data());
     // The map's one tile set, its own or the shared file, is the level's, numbered from 1.
@@ -223,13 +230,14 @@ void CheckMapShape(const TiledMap& map) {
     throw ToolError("the map has no orientation; a level's is orthogonal");
   if (map.orientation != "orthogonal")
     throw ToolError("the map is " + Shown(map.orientation) + ", not orthogonal");
-  if (map.infinite) throw ToolError("the map is infinite; a level is 20 x 22 tiles");
+  if (map.infinite) throw ToolError("the map is infinite; a level is " + GridSize() + " tiles");
   if (map.width != kColumns || map.height != kRows)
     throw ToolError("the map is " + std::to_string(map.width) + " x " + std::to_string(map.height) +
-                    " tiles; a level is 20 x 22");
+                    " tiles; a level is " + GridSize());
   if (map.tile_width != kTilePixels || map.tile_height != kTilePixels)
     throw ToolError("the map's tiles are " + std::to_string(map.tile_width) + " x " +
-                    std::to_string(map.tile_height) + " pixels; a level's are 8 x 8");
+                    std::to_string(map.tile_height) + " pixels; a level's are " +
+                    std::to_string(kTilePixels) + " x " + std::to_string(kTilePixels));
 }
 
 void LevelOfMap(const TiledMap& map) {

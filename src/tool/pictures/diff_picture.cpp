@@ -25,7 +25,7 @@ std::vector<Cell> ChangedCells(std::string_view before, std::string_view after) 
   std::vector<Cell> cells;
   for (int y = 1; y <= kRows; ++y)
     for (int x = 1; x <= kColumns; ++x) {
-      const std::size_t at = static_cast<std::size_t>((x - 1) * kRows + (y - 1));
+      const std::size_t at = CellIndex(x, y);
       if (before[at] != after[at]) cells.push_back({x, y});
     }
   for (std::size_t m = 0; m < kMarkers.size(); ++m) {

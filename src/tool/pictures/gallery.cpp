@@ -107,7 +107,7 @@ int Gallery(const Run& run) {
              GalleryPage(title != nullptr ? ShownText(*title) : "", entries,
                          {PictureWidth(area, 1), PictureHeight(area, 1, false), kShownScale}));
   folder.Place();
-  run.out << (dir / "index.html").string() << "\n";
+  run.out << ShownOutput((dir / "index.html").string()) << "\n";
   return 0;
 }
 
