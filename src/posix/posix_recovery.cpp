@@ -138,8 +138,9 @@ CopyFile PosixRecovery::ReadCopy(const std::string& path, std::size_t limit) {
   CopyFile file;
   // Without O_NONBLOCK a pipe would keep us waiting for a writer; a link is never followed.
   // Closing it lets go of the shared lock asked for below.
-  const OwnedFd copy = OwnFd(
-      calls, calls.open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0));
+  const OwnedFd copy =
+      OwnFd(calls,
+            calls.open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0));
   const int fd = FdOf(copy);
   if (!copy) {
     if (errno == ENOENT) return file;

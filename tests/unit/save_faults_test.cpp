@@ -149,11 +149,11 @@ TEST(RecoveryCopyFaults, EveryHostCallOfTheCopysWritesFailsInTurn) {
   std::copy_if(script.begin(), script.end(), std::back_inserter(calls),
                [](const auto& c) { return !c.starts_with("write"); });
   // Claimed: created, synced, locked, linked, the temporary name removed, the folder synced;
-  // then written over the same way with a rename (the first copy's descriptor goes with its
-  // owner, past the calls).
+  // then written over the same way with a rename, and only then the first copy's descriptor
+  // closed, which lets its lock go (the second's goes with its owner, past the calls).
   EXPECT_EQ(calls, (std::vector<std::string>{"open", "fsync", "flock", "link", "unlink", "open",
                                              "fsync", "close", "open", "fsync", "flock", "rename",
-                                             "open", "fsync", "close"}));
+                                             "open", "fsync", "close", "close"}));
   const std::size_t links =
       1 +
       static_cast<std::size_t>(std::find(script.begin(), script.end(), "link") - script.begin());

@@ -167,7 +167,8 @@ int ToMaps(const Run& run, std::string_view extension, std::string (*write)(cons
   if (world != nullptr) {
     std::vector<std::string> names;
     for (const std::string& map : maps)
-      names.push_back(map == kStandardStream ? map : InMap(RelativeTo(map, DirectoryOf(run, *world))));
+      names.push_back(map == kStandardStream ? map
+                                             : InMap(RelativeTo(map, DirectoryOf(run, *world))));
     WriteOutput(run, *world, WorldOfMaps(names, columns));
   }
   return status;
