@@ -69,7 +69,8 @@ grep -qxF "Exec=/usr/libexec/tavro/tavro-open %f" "$root/usr/share/applications/
   fail "the desktop entry's Exec"
 grep -qxF 'exec "/usr/bin/tavro" "$name"' "$root/usr/libexec/tavro/tavro-open" || fail "tavro-open"
 for page in tavro tavro-level; do
-  zcat "$root/usr/share/man/man1/$page.1.gz" | head -n 1 | grep -qF "\"Tavro $release\"" ||
+  # The whole page is read: head would leave zcat to die of SIGPIPE, which pipefail reports.
+  zcat "$root/usr/share/man/man1/$page.1.gz" | sed -n 1p | grep -qF "\"Tavro $release\"" ||
     fail "$page.1 is not of version $release"
 done
 # The unpacked tool links the extension it came with, wherever it was unpacked.
