@@ -121,6 +121,7 @@ constexpr auto kSourceFiles = std::to_array<std::string_view>({
     "tool/pictures/gallery_folder.cpp",
     "host/shm_rows.cpp",
     "host/wayland_probe.cpp",
+    "tool/git/git_hook.cpp",
 });
 
 bool EndsWithPath(std::string_view path, std::string_view tail) {

@@ -13,6 +13,7 @@
 #include "tool/forms/level_commands.h"
 #include "tool/forms/report_commands.h"
 #include "tool/forms/text_commands.h"
+#include "tool/git/git_hook.h"
 #include "tool/git/merge_commands.h"
 #include "tool/help.h"
 #include "tool/maps/map_commands.h"
@@ -74,6 +75,7 @@ const std::vector<Command>& Commands() {
       {"diff", {{"png", 0, true}, kScale, {"label-before", 0, true}, {"label-after", 0, true}}, Inputs::kAny, {}, Diff, kDiffHelp},
       {"merge", {kOutput, {"name", 0, true}, {"inner", 0, false}}, Inputs::kAny, {}, Merge, kMergeHelp},
       {"take", {kOutput}, Inputs::kAny, {}, Take, kTakeHelp},
+      {"git-hook", {}, Inputs::kOwn, {}, GitHook, kGitHookHelp},
       {"sheet", {kOutput, kScale, {"aspect", 0, false}, kColumns, kSort,
                  {"screen", 0, false}, {"no-findings", 0, false}}, Inputs::kMany, {},
        Sheet, kSheetHelp},
