@@ -37,8 +37,9 @@ if [ "$mode" = test ] || [ "$mode" = bench ]; then
   # in it are checked against it, run headless; the whole-program benchmarks measure the
   # editor beside it, and bench/tiled_bench.py the extension.
   packages+=(tiled)
-  # tavro-level's text diffs through the real git, and a terminal for its standard output.
-  packages+=(git bsdutils)
+  # tavro-level's text diffs through the real git, and a terminal for its standard output;
+  # the linter of the git hook it prints.
+  packages+=(git bsdutils shellcheck)
   # tavro-level gallery's page in a real browser, headless.
   packages+=(chromium chromium-driver python3-selenium)
   # The install's checks: the Debian package and lintian, the man pages, the completion in

@@ -81,7 +81,7 @@ function __tavro_level_args
                 return
             end
     end
-    # A usage line that names nothing in capitals (install-tiled) takes no file.
+    # A usage line that names nothing in capitals (install-tiled, git-hook) takes no file.
     string match -qr -- ' [A-Z]+([. ]|$)' $usage[1]; or return
     set kind (string lower -- $kind)
     test "$kind" = json; and set kind 'json|tmj'

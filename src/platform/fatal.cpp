@@ -122,6 +122,7 @@ constexpr auto kSourceFiles = std::to_array<std::string_view>({
     "host/shm_rows.cpp",
     "host/wayland_probe.cpp",
     "tool/forms/new_level.cpp",
+    "tool/git/git_hook.cpp",
 });
 
 bool EndsWithPath(std::string_view path, std::string_view tail) {

@@ -15,6 +15,7 @@
 #include "tool/forms/new_level.h"
 #include "tool/forms/report_commands.h"
 #include "tool/forms/text_commands.h"
+#include "tool/git/git_hook.h"
 #include "tool/git/merge_commands.h"
 #include "tool/help.h"
 #include "tool/maps/map_commands.h"
@@ -77,6 +78,7 @@ const std::vector<Command>& Commands() {
       {"diff", {{"png", 0, true}, kScale, {"label-before", 0, true}, {"label-after", 0, true}}, Inputs::kAny, {}, Diff, kDiffHelp},
       {"merge", {kOutput, {"name", 0, true}, {"inner", 0, false}}, Inputs::kAny, {}, Merge, kMergeHelp},
       {"take", {kOutput}, Inputs::kAny, {}, Take, kTakeHelp},
+      {"git-hook", {}, Inputs::kOwn, {}, GitHook, kGitHookHelp},
       {"sheet", {kOutput, kScale, {"aspect", 0, false}, kColumns, kSort,
                  {"screen", 0, false}, {"no-findings", 0, false}}, Inputs::kMany, {},
        Sheet, kSheetHelp},

@@ -35,6 +35,8 @@ Commands:
         merge two levels cell by cell, as git's merge driver
   take FROM.RAW INTO.RAW UNIT... [-o OUT]
         copy cells or start markers from one level into another
+  git-hook > .git/hooks/pre-commit
+        print the git hook that checks levels before they go in
   sheet NAME.RAW... -o FILE.png [--columns N] [--scale N] [--aspect]
         [--screen] [--no-findings] [--sort natural|given]
         draw several levels side by side in one labelled picture

@@ -141,6 +141,8 @@ OTHER_SHELLS = [
     ("tavro-level check LEVEL1.RAW --format ", ["text", "json"], ["LEVEL1.RAW"]),
     ("tavro-level install-tiled ", [], ["LEVEL1.RAW", "notes.txt", "sets"]),
     ("tavro-level install-tiled --f", ["--force"], []),
+    ("tavro-level gi", ["git-hook"], ["gallery"]),
+    ("tavro-level git-hook ", [], ["LEVEL1.RAW", "notes.txt", "sets"]),
     ("tavro-level from-tmx map.tmx --ex", ["--export"], []),
     ("tavro-level new LEVEL4 --from ", ["LEVEL1.RAW", "level3.raw"], ["LEVEL1.LEV", "map.tmx"]),
     ("tavro-level new LEVEL4 --f", ["--from", "--force"], ["--help"]),
@@ -261,6 +263,8 @@ class CompletionTest(unittest.TestCase):
         # A command that takes no file offers its options alone.
         self.assertEqual(complete("tavro-level install-tiled ", self.cwd), [])
         self.assertEqual(complete("tavro-level install-tiled --f", self.cwd), ["--force"])
+        self.assertEqual(complete("tavro-level git-hook ", self.cwd), [])
+        self.assertEqual(complete("tavro-level gi", self.cwd), ["git-hook"])
 
     def test_options_come_from_the_commands_help(self):
         self.assertEqual(complete("tavro-level render LEVEL1.RAW --sc", self.cwd), ["--scale"])

@@ -101,6 +101,8 @@ TEST(LevelToolCli, UsageErrorsExitTwoWithAReasonAndAHint) {
       {{"help", "mrege"},
        "tavro-level: help: no command 'mrege'; did you mean 'merge'?\n" + tool_hint},
       {{"export"}, "tavro-level: export: no file given\nTry 'tavro-level export --help'.\n"},
+      {{"git-hook", "L.RAW"},
+       "tavro-level: git-hook takes no argument\nTry 'tavro-level git-hook --help'.\n"},
       {{"from-tmx", "A.tmx", "B.tmx"},
        "tavro-level: from-tmx: one file only, not 2\nTry 'tavro-level from-tmx --help'.\n"},
       {{"export", "--bogus", "L.RAW"},

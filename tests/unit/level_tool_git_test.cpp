@@ -38,11 +38,11 @@ struct Example {
 };
 
 // The "$ " lines of the section's indented blocks, each with the lines below it as its
-// output; a command ending in "<<'EOF'" takes the lines up to "EOF" as its own.
+// output.
 std::vector<Example> SectionExamples() {
   std::ifstream in(std::string(TAVRO_SOURCE_DIR) + "/README.md");
   std::vector<Example> examples;
-  bool in_section = false, in_block = false, in_here = false;
+  bool in_section = false, in_block = false;
   int number = 0, block = -1;
   for (std::string line; std::getline(in, line);) {
     ++number;
@@ -53,12 +53,8 @@ std::vector<Example> SectionExamples() {
     in_block = indented;
     if (!indented) continue;
     const std::string text = line.substr(4);
-    if (in_here) {
-      examples.back().command += "\n" + text;
-      in_here = text != "EOF";
-    } else if (text.starts_with("$ ")) {
+    if (text.starts_with("$ ")) {
       examples.push_back({number, text.substr(2), "", block});
-      in_here = text.ends_with("<<'EOF'");
     } else if (!examples.empty()) {
       examples.back().output += text + "\n";
     }
@@ -179,6 +175,11 @@ TEST(GitLevels, TheReadmeSectionRunsAsWritten) {
     SCOPED_TRACE("README.md:" + std::to_string(e.line) + ": " + e.command);
     EXPECT_EQ(repo.Sh(e.command).out, e.output);
   }
+  // The hooks that every scenario below drives are the one tavro-level prints.
+  const std::string hook = repo.Must("tavro-level git-hook");
+  EXPECT_NE(hook.find("tavro-level check"), std::string::npos);
+  for (const char* name : {"pre-commit", "pre-merge-commit", "pre-applypatch", "pre-push"})
+    EXPECT_EQ(repo.File(".git/hooks/" + std::string(name)), hook) << name;
   // The merge took theirs for the conflict and the ghost's move, and was committed.
   const std::string merged = Changed(ours, {{CellAt(7, 3), "\x10"}, {MarkerAt(1), "\x54\x6c"}});
   EXPECT_EQ(repo.Must("git show HEAD:levels/LEVEL1.RAW"), merged);
