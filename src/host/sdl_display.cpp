@@ -12,7 +12,7 @@
 #include <wayland-client.h>
 
 #include "host/session_bus.h"
-#include "host/wayland_probe.h"
+#include "host/wayland/wayland_probe.h"
 #include "host/x11/x11_compose_cache.h"
 #include "platform/fatal.h"
 

@@ -6,7 +6,7 @@
 #include "host/sdl_failed.h"
 #include "host/sdl_surface_painter.h"
 #include "host/sdl_texture_painter.h"
-#include "host/wayland_shm_painter.h"
+#include "host/wayland/wayland_shm_painter.h"
 
 namespace tavro {
 

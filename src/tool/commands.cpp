@@ -15,6 +15,7 @@
 #include "tool/forms/new_level.h"
 #include "tool/forms/report_commands.h"
 #include "tool/forms/text_commands.h"
+#include "tool/gallery/gallery.h"
 #include "tool/git/git_hook.h"
 #include "tool/git/merge_commands.h"
 #include "tool/help.h"
@@ -22,7 +23,6 @@
 #include "tool/maps/tiled_extension.h"
 #include "tool/maps/tiled_json.h"
 #include "tool/maps/tmx.h"
-#include "tool/pictures/gallery.h"
 #include "tool/recover.h"
 
 namespace tavro::level_tool {

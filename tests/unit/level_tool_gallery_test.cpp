@@ -10,8 +10,8 @@
 #include "support/level_tool_process.h"
 #include "support/png_file.h"
 #include "support/tool_levels.h"
-#include "tool/pictures/gallery.h"
-#include "tool/pictures/gallery_page.h"
+#include "tool/gallery/gallery.h"
+#include "tool/gallery/gallery_page.h"
 
 namespace tavro {
 namespace {

@@ -22,7 +22,7 @@
 #include "support/level_tool_process.h"
 #include "support/tool_levels.h"
 #include "tool/command_run.h"
-#include "tool/pictures/gallery.h"
+#include "tool/gallery/gallery.h"
 
 namespace tavro {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/shm_rows.h"
+#include "host/wayland/shm_rows.h"
 
 #include <gtest/gtest.h>
 

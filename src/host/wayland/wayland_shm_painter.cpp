@@ -1,4 +1,4 @@
-#include "host/wayland_shm_painter.h"
+#include "host/wayland/wayland_shm_painter.h"
 
 #include <algorithm>
 #include <cerrno>

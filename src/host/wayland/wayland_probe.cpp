@@ -1,4 +1,4 @@
-#include "host/wayland_probe.h"
+#include "host/wayland/wayland_probe.h"
 
 #include <array>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "tool/pictures/gallery.h"
+#include "tool/gallery/gallery.h"
 
 #include <filesystem>
 #include <set>
@@ -13,12 +13,12 @@
 #include "tool/common/progress.h"
 #include "tool/common/sort_option.h"
 #include "tool/forms/check.h"
+#include "tool/gallery/gallery_folder.h"
+#include "tool/gallery/gallery_page.h"
 #include "tool/maps/tiled_map.h"
 #include "tool/maps/tmx.h"
 #include "tool/pictures/finding_marks.h"
 #include "tool/pictures/frame_picture.h"
-#include "tool/pictures/gallery_folder.h"
-#include "tool/pictures/gallery_page.h"
 #include "tool/pictures/label_name.h"
 #include "tool/pictures/level_picture.h"
 #include "tool/pictures/level_survey.h"

@@ -1,4 +1,4 @@
-#include "tool/pictures/gallery_page.h"
+#include "tool/gallery/gallery_page.h"
 
 #include <cstdio>
 

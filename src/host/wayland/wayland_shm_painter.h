@@ -19,7 +19,7 @@
 #include <SDL.h>
 #include <wayland-client.h>
 
-#include "host/shm_rows.h"
+#include "host/wayland/shm_rows.h"
 #include "host/window_painter.h"
 #include "platform/owner.h"
 

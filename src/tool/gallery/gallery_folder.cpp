@@ -1,4 +1,4 @@
-#include "tool/pictures/gallery_folder.h"
+#include "tool/gallery/gallery_folder.h"
 
 #include <cerrno>
 #include <filesystem>
