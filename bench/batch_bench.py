@@ -14,7 +14,6 @@ Usage: bench/batch_bench.py BUILD_DIR [BEFORE_TAVRO_LEVEL] [--counts 100,1000,10
 """
 import argparse
 import os
-import random
 import shutil
 import statistics
 import subprocess
@@ -22,9 +21,9 @@ import sys
 import tempfile
 import time
 
+from made_levels import walled_level
+
 GNU_TIME = "/usr/bin/time"  # Debian's package time
-COLUMNS, ROWS = 20, 22
-CODES = [0, 1, 2, 3, 5, 10, 12, 13, 16, 17, 20, 23]
 
 # The command's arguments after the level files, given the run's output folder.
 COMMANDS = {
@@ -35,22 +34,6 @@ COMMANDS = {
     "gallery": lambda out: ["-o", out],
     "check": lambda out: [],
 }
-
-
-def level(seed):
-    """A walled level with some walls and odd codes inside, and five starts anywhere a byte can
-    put them: each level differs, as a real set's do, and each is one a map can hold."""
-    r = random.Random(seed)
-    grid = [[11] * ROWS for _ in range(COLUMNS)]
-    for x in range(COLUMNS):
-        grid[x][0] = grid[x][ROWS - 1] = 1
-    for y in range(ROWS):
-        grid[0][y] = grid[COLUMNS - 1][y] = 1
-    for _ in range(r.randrange(10, 80)):
-        grid[r.randrange(1, COLUMNS - 1)][r.randrange(1, ROWS - 1)] = r.choice(CODES)
-    cells = bytes(grid[x][y] for x in range(COLUMNS) for y in range(ROWS))
-    starts = bytes(12 * r.randrange(0, 22) for _ in range(10))
-    return cells + starts
 
 
 def measure(tool, folder, command, names, out):
@@ -93,7 +76,7 @@ def main():
         for i in range(1, max(counts) + 1):
             name = f"LEVEL{i}.RAW"
             with open(os.path.join(folder, name), "wb") as f:
-                f.write(level(i))
+                f.write(walled_level(i))
             names.append(name)
         for command in commands:
             for label, tool in tools:

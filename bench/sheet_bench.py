@@ -8,31 +8,14 @@ Usage: bench/sheet_bench.py BUILD_DIR [BEFORE_TAVRO_LEVEL] [--counts 100,1000,10
 """
 import argparse
 import os
-import random
 import statistics
 import subprocess
 import sys
 import tempfile
 import time
 
-COLUMNS, ROWS = 20, 22
-CODES = [0, 1, 2, 3, 5, 10, 12, 13, 16, 17, 20, 23, 200]
+from made_levels import CODE_WITHOUT_TILE, MAP_CODES, walled_level
 
-
-def level(seed):
-    """A walled level with some walls and odd codes inside, and five starts anywhere a byte can
-    put them: each level differs, as a real set's do."""
-    r = random.Random(seed)
-    grid = [[11] * ROWS for _ in range(COLUMNS)]
-    for x in range(COLUMNS):
-        grid[x][0] = grid[x][ROWS - 1] = 1
-    for y in range(ROWS):
-        grid[0][y] = grid[COLUMNS - 1][y] = 1
-    for _ in range(r.randrange(10, 80)):
-        grid[r.randrange(1, COLUMNS - 1)][r.randrange(1, ROWS - 1)] = r.choice(CODES)
-    cells = bytes(grid[x][y] for x in range(COLUMNS) for y in range(ROWS))
-    starts = bytes(12 * r.randrange(0, 22) for _ in range(10))
-    return cells + starts
 
 
 def measure(tool, folder, names, out):
@@ -65,7 +48,7 @@ def main():
         for i in range(1, max(counts) + 1):
             name = f"LEVEL{i}.RAW"
             with open(os.path.join(folder, name), "wb") as f:
-                f.write(level(i))
+                f.write(walled_level(i, MAP_CODES + [CODE_WITHOUT_TILE]))
             names.append(name)
         for count in counts:
             for label, tool in tools:
