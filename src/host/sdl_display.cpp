@@ -15,6 +15,7 @@
 #include "host/wayland/wayland_probe.h"
 #include "host/x11/x11_compose_cache.h"
 #include "platform/fatal.h"
+#include "platform/shown_text.h"
 
 namespace tavro {
 
@@ -23,10 +24,11 @@ namespace {
 // Drivers that draw into memory only: a window on them is one nobody can see or type into.
 bool ShowsNothing(std::string_view driver) { return driver == "offscreen" || driver == "dummy"; }
 
+// The environment is the user's, but may have been set by anyone: shown escaped, as names are.
 std::string Described(const char* variable) {
   const char* value = std::getenv(variable);
   if (value == nullptr || *value == '\0') return std::string(variable) + " is not set";
-  return std::string(variable) + "=" + value;
+  return std::string(variable) + "=" + ShownText(value);
 }
 
 // Unlike DOS: [no-server] the PC always had its screen; here there may be no display at all,
@@ -131,7 +133,7 @@ void EndIfDisplayLost(std::source_location where) {
   const char* name = std::getenv("WAYLAND_DISPLAY");
   // Without the variable the client library connects to its default socket.
   const std::string named = name != nullptr && *name != '\0'
-                                ? std::string("WAYLAND_DISPLAY=") + name
+                                ? std::string("WAYLAND_DISPLAY=") + ShownText(name)
                                 : std::string("wayland-0");
   std::fprintf(stderr, "tavro: the Wayland compositor (%s) was lost: the connection to it broke\n",
                named.c_str());

@@ -117,6 +117,9 @@ TEST(Binary, NeitherXNorWaylandIsError240WithOneLineNamingBoth) {
   const Case cases[] = {
       {"no DISPLAY", std::nullopt, "DISPLAY is not set"},
       {"DISPLAY where nothing listens", dead, "DISPLAY=" + dead},
+      // Whoever set the variable cannot repaint the terminal through it.
+      {"DISPLAY holding a terminal's escape", dead + "\x1b]0;title\x07",
+       "DISPLAY=" + dead + "\\x1b]0;title\\x07"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
