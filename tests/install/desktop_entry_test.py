@@ -52,8 +52,8 @@ def key_file(path, group):
 
 
 def exec_line(line, fields):
-    """An Exec line's program and arguments as the desktop-entry specification makes them:
-    the words split as a shell would (the specification's quoting is a subset of it), each
+    """An Exec line's program and arguments as a launcher makes them from a desktop entry:
+    the words split as a shell would (an entry's quoting is a subset of a shell's), each
     field code replaced by its value."""
     return [re.sub(r"%(.)", lambda m: "%" if m.group(1) == "%" else fields[m.group(1)], word)
             for word in shlex.split(line)]
@@ -260,7 +260,7 @@ class FileManagerTest(PrefixTestCase):
         launches = {
             # GIO's launcher, as a file manager of GNOME's opens a file with an application.
             "gio launch": lambda path: ["gio", "launch", entry, path],
-            # The entry's Exec line itself, its field codes expanded as the specification says.
+            # The entry's Exec line itself, its field codes expanded as a launcher expands them.
             "Exec line": lambda path: exec_line(self.entry()["Exec"], {"f": path}),
         }
         program = os.path.join(PREFIX, "bin", "tavro")
