@@ -9,6 +9,7 @@ library's stack: Mesa's driver and LLVM, and what they load).
 Run: wayland_keys.py BUILD_DIR [BEFORE_LATENCY_BINARY] (another build's tavro_key_latency,
 measured in the same turns). bench/run.sh builds first; this script does not."""
 
+import contextlib
 import os
 import statistics
 import sys
@@ -29,28 +30,36 @@ GRAPHICS_STACK = ("libLLVM", "/dri/", "libEGL", "libGL", "libgbm", "libglapi", "
                   "libz3", "libicu", "libxml2", "libedit", "libsensors", "libelf", "libwayland-egl")
 
 
-def measure(binaries):
-    """{(name, display, kind of key): [microseconds of each key]}, X11 and Wayland in
-    turn."""
-    times = {}
+@contextlib.contextmanager
+def displays():
+    """An X server of its own, and a weston in a window of a second one: (x11, host, weston),
+    all ended afterwards."""
     x11 = XServer()
     host = XServer()
     try:
         weston = Weston(host)
         try:
-            for _ in range(TURNS):
-                for name, binary in binaries:
-                    for display, server, compositor in (("X11", x11, None),
-                                                        ("Wayland", host, weston)):
-                        # All the keys, those of one character, those of two.
-                        for kind, values in zip(("all", "one", "two"), key_to_screen(
-                                server, binary, weston=compositor)):
-                            times.setdefault((name, display, kind), []).extend(values)
+            yield x11, host, weston
         finally:
             weston.close()
     finally:
         host.close()
         x11.close()
+
+
+def measure(binaries):
+    """{(name, display, kind of key): [microseconds of each key]}, X11 and Wayland in
+    turn."""
+    times = {}
+    with displays() as (x11, host, weston):
+        for _ in range(TURNS):
+            for name, binary in binaries:
+                for display, server, compositor in (("X11", x11, None),
+                                                    ("Wayland", host, weston)):
+                    # All the keys, those of one character, those of two.
+                    for kind, values in zip(("all", "one", "two"), key_to_screen(
+                            server, binary, weston=compositor)):
+                        times.setdefault((name, display, kind), []).extend(values)
     return times
 
 
@@ -101,21 +110,12 @@ def memory_of(server, binary, weston=None):
 def memory(editors):
     """{(name, display): [figures of each turn]}, each editor on X11 and Wayland in turn."""
     seen = {}
-    x11 = XServer()
-    host = XServer()
-    try:
-        weston = Weston(host)
-        try:
-            for _ in range(TURNS):
-                for name, binary in editors:
-                    seen.setdefault((name, "X11"), []).append(memory_of(x11, binary))
-                    seen.setdefault((name, "Wayland"), []).append(
-                        memory_of(host, binary, weston=weston))
-        finally:
-            weston.close()
-    finally:
-        host.close()
-        x11.close()
+    with displays() as (x11, host, weston):
+        for _ in range(TURNS):
+            for name, binary in editors:
+                seen.setdefault((name, "X11"), []).append(memory_of(x11, binary))
+                seen.setdefault((name, "Wayland"), []).append(
+                    memory_of(host, binary, weston=weston))
     return seen
 
 

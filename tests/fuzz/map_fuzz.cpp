@@ -10,42 +10,16 @@
 #include <filesystem>
 #include <functional>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "fuzz/reference.h"
+#include "fuzz/tool_runs.h"
 #include "support/host_files.h"
 #include "support/run_process.h"
-#include "tool/commands.h"
 
 namespace tavro::fuzz {
 namespace {
-
-struct Result {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-Result Tool(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  const bool out_is_terminal = false;  // a string stream takes binary output too
-  const int status = level_tool::RunTool(args, out, err, out_is_terminal);
-  return {status, out.str(), err.str()};
-}
-
-// A directory on a memory file system where there is one: every save is synced to the disk,
-// and a real disk would make each input take milliseconds.
-testing::TempDir MakeDir() {
-  if (std::filesystem::is_directory("/dev/shm")) setenv("TMPDIR", "/dev/shm", 1);
-  return testing::TempDir();
-}
-
-const testing::TempDir& Dir() {
-  static const testing::TempDir dir = MakeDir();
-  return dir;
-}
 
 // The tile layer format the level goes out in, one of all of them, picked by the input so that
 // a search covers each.

@@ -10,41 +10,17 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "fuzz/reference.h"
+#include "fuzz/tool_runs.h"
 #include "support/host_files.h"
 #include "support/run_process.h"
-#include "tool/commands.h"
 
 namespace tavro::fuzz {
 namespace {
-
-struct Result {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-Result Tool(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  const int status = level_tool::RunTool(args, out, err, false);
-  return {status, out.str(), err.str()};
-}
-
-// A directory on a memory file system where there is one, as every output is synced.
-testing::TempDir MakeDir() {
-  if (std::filesystem::is_directory("/dev/shm")) setenv("TMPDIR", "/dev/shm", 1);
-  return testing::TempDir();
-}
-
-const testing::TempDir& Dir() {
-  static const testing::TempDir dir = MakeDir();
-  return dir;
-}
 
 // The input's first three pieces; a piece that is not there is empty.
 std::vector<std::string> Sides(std::string_view bytes) {

@@ -152,6 +152,16 @@ class Repo {
   std::string dir_;
 };
 
+// A new repository in TOP/game, set up by the recipe: where every scenario starts.
+Repo RecipeRepo(const TempDir& top) {
+  const std::string dir = top / "game";
+  std::filesystem::create_directories(dir);
+  Repo repo(dir);
+  repo.Init();
+  repo.SetUp();
+  return repo;
+}
+
 TEST(GitLevels, TheReadmeSectionRunsAsWritten) {
   const std::vector<Example> examples = SectionExamples();
   ASSERT_GE(Recipe().size(), 6u);
@@ -247,11 +257,7 @@ const std::vector<Operation>& Operations() {
 void RunScenario(const std::string& fixture, const Scenario& s, const Operation& op) {
   SCOPED_TRACE(fixture + ", " + s.name + ", " + op.name);
   TempDir top;
-  const std::string dir = top / "game";
-  std::filesystem::create_directories(dir);
-  Repo repo(dir);
-  repo.Init();
-  repo.SetUp();
+  Repo repo = RecipeRepo(top);
   const std::string base = Level(fixture);
   repo.CommitLevel(base, "base");
   repo.Must("git branch other");
@@ -381,11 +387,7 @@ TEST(GitLevels, ACrissCrossMergeConflictsWhereTheMergeBasesDisagree) {
   for (const CrissCross& c : CrissCrosses()) {
     SCOPED_TRACE(c.name);
     TempDir top;
-    const std::string dir = top / "game";
-    std::filesystem::create_directories(dir);
-    Repo repo(dir);
-    repo.Init();
-    repo.SetUp();
+    Repo repo = RecipeRepo(top);
     const std::string base = Level("check/clean.level");
     repo.CommitLevel(base, "base");
     repo.Must("git branch y");
@@ -410,11 +412,7 @@ TEST(GitLevels, ACrissCrossMergeConflictsWhereTheMergeBasesDisagree) {
 // two at a time, the first merge's base with the third.
 TEST(GitLevels, AMergeWithThreeMergeBasesConflictsWhereTheyDisagree) {
   TempDir top;
-  const std::string dir = top / "game";
-  std::filesystem::create_directories(dir);
-  Repo repo(dir);
-  repo.Init();
-  repo.SetUp();
+  Repo repo = RecipeRepo(top);
   const std::string base = Level("check/clean.level");
   repo.CommitLevel(base, "base");
   const std::vector<std::vector<Change>> changes = {
@@ -442,19 +440,15 @@ TEST(GitLevels, AMergeWithThreeMergeBasesConflictsWhereTheyDisagree) {
 
 TEST(GitLevels, APreCommitHookChecksTheStagedBytes) {
   TempDir top;
-  const std::string dir = top / "game";
-  std::filesystem::create_directories(dir);
-  Repo repo(dir);
-  repo.Init();
-  repo.SetUp();
+  Repo repo = RecipeRepo(top);
   const std::string clean = Level("check/clean.level");
   const std::string broken = Changed(clean, {{CellAt(7, 4), "\xc8"}});
   repo.CommitLevel(clean, "base");
 
   // Broken as staged, clean in the work tree: refused.
-  WriteBytes(dir + "/levels/L.RAW", broken);
+  WriteBytes(repo.dir() + "/levels/L.RAW", broken);
   repo.Must("tavro-level export levels/L.RAW && git add levels");
-  WriteBytes(dir + "/levels/L.RAW", clean);
+  WriteBytes(repo.dir() + "/levels/L.RAW", clean);
   ProcessResult r = repo.Sh("git commit -qm broken");
   EXPECT_NE(r.status, 0);
   EXPECT_NE(r.out.find("levels/L.RAW:7,4: code 200 draws nothing\n"), std::string::npos) << r.out;
@@ -463,7 +457,7 @@ TEST(GitLevels, APreCommitHookChecksTheStagedBytes) {
   // A .RAW staged without the .LEV exported again: refused.
   const std::string changed = Changed(clean, {{CellAt(7, 3), "\x10"}});
   repo.Must("git reset -q");
-  WriteBytes(dir + "/levels/L.RAW", changed);
+  WriteBytes(repo.dir() + "/levels/L.RAW", changed);
   repo.Must("git add levels/L.RAW");
   r = repo.Sh("git commit -qm stale");
   EXPECT_NE(r.status, 0);
@@ -474,7 +468,7 @@ TEST(GitLevels, APreCommitHookChecksTheStagedBytes) {
 
   // Clean as staged, broken in the work tree: committed.
   repo.Must("tavro-level export levels/L.RAW && git add levels");
-  WriteBytes(dir + "/levels/L.RAW", broken);
+  WriteBytes(repo.dir() + "/levels/L.RAW", broken);
   r = repo.Sh("git commit -qm clean");
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out, "levels/L.RAW: 252 pellets\n");
@@ -626,11 +620,7 @@ TEST(GitLevels, AnOctopusMergeOfLevelsIsNotCommitted) {
   for (const std::string fixture : {"check/clean.level", "git/no_zero_byte.level"}) {
     SCOPED_TRACE(fixture);
     TempDir top;
-    const std::string dir = top / "game";
-    std::filesystem::create_directories(dir);
-    Repo repo(dir);
-    repo.Init();
-    repo.SetUp();
+    Repo repo = RecipeRepo(top);
     // Line feeds (code 10) put the changes below on lines of their own, with a line between,
     // and a and b change one row of the .LEV.
     std::string base = Level(fixture);
@@ -712,11 +702,7 @@ TEST(GitLevels, EveryLevelByteIsKeptWhateverAutocrlfSays) {
 // Each side is clean; the merge of the two is not, and git would commit it on its own.
 TEST(GitLevels, ACleanMergeThatBreaksALevelIsNotCommitted) {
   TempDir top;
-  const std::string dir = top / "game";
-  std::filesystem::create_directories(dir);
-  Repo repo(dir);
-  repo.Init();
-  repo.SetUp();
+  Repo repo = RecipeRepo(top);
   const std::string base = Level("check/clean.level");  // 252 pellets
   repo.CommitLevel(base, "base");
   repo.Must("git checkout -q -b other");
